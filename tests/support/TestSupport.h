@@ -1,0 +1,33 @@
+#pragma once
+// Small helpers shared by the test suites.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace KelTest {
+
+// The project's source folder (for committed fixtures and Resources/).
+std::filesystem::path SourceDir();
+
+// A fresh empty folder that is removed again with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+    // Writes a file below the folder, creating its parent folders.
+    std::filesystem::path Write(const std::string& relative, const std::string& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+
+// Runs argv with posix_spawnp and returns its exit status (-1 when it did
+// not exit normally); standard output is captured into *out when given.
+int RunProcess(const std::vector<std::string>& argv, std::string* out = nullptr);
+
+} // namespace KelTest
