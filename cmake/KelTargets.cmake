@@ -41,6 +41,7 @@ set(KEL_HEADLESS_ENV
   "SDL_VIDEODRIVER=offscreen"
   "SDL_RENDER_DRIVER=software"
   "SDL_AUDIODRIVER=dummy"
+  "KEL_MESSAGES_TO_STDERR=1"
   "ALSOFT_DRIVERS=null"
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"

@@ -1,0 +1,45 @@
+// The frame clock on simulated time.
+#include "engine/foundation/FrameClock.h"
+#include "engine/platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+using KEL::KCFrameClock;
+using KEL::Platform::SimulatedTime;
+
+TEST(FrameClock, DeltaIsTimeSinceLastTickAndReachesTarget)
+{
+    SimulatedTime time(1000);
+    std::atomic<float> target{-1.0f};
+    KCFrameClock clock(&target);
+
+    time.Advance(16);
+    EXPECT_FLOAT_EQ(clock.Tick(), 0.016f);
+    EXPECT_FLOAT_EQ(target.load(), 0.016f);
+    EXPECT_EQ(clock.GetDeltaMilliseconds(), 16);
+
+    // Two ticks in the same millisecond.
+    EXPECT_FLOAT_EQ(clock.Tick(), 0.0f);
+    EXPECT_FLOAT_EQ(target.load(), 0.0f);
+
+    time.Advance(34);
+    clock.Tick();
+    EXPECT_FLOAT_EQ(clock.GetTotal(), 0.050f);
+    EXPECT_DOUBLE_EQ(clock.GetTimeSeconds(), 1.050);
+}
+
+TEST(FrameClock, TimerWrapGivesTheTrueElapsedTime)
+{
+    SimulatedTime time(0xFFFFFFF0u);
+    KCFrameClock clock;
+    time.Advance(0x20); // wraps past 2^32
+    EXPECT_FLOAT_EQ(clock.Tick(), 0.032f);
+}
+
+TEST(SimulatedTime, SleepAdvancesTheClockWithoutWaiting)
+{
+    SimulatedTime time(5);
+    KEL::Platform::SleepMilliseconds(250);
+    EXPECT_EQ(KEL::Platform::GetMilliseconds(), 255u);
+    EXPECT_EQ(time.Slept(), 250u);
+}
