@@ -14,6 +14,12 @@ class KCEditionsConfig {
 public:
     KCEditionsConfig() = default;
 
+    // Reads the editions from the resource repository's bytes of the key
+    // (false when there are none) and hands them to LoadFromMemory. A
+    // folder file's bytes end with the zero byte the repository adds; it
+    // is not part of the file and is left out.
+    bool Load(const std::string& key, std::optional<std::string_view> edition = std::nullopt);
+
     // Replaces the editions with the property list in the data (binary or
     // XML; PlistError when it is malformed, the editions then unchanged) and,
     // when an edition is named, selects it: the result is then
