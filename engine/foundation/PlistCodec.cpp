@@ -56,28 +56,23 @@ Decimal ParseDecimal(const std::string& text)
     return result;
 }
 
-// Out-of-range numbers clamp to the 32-bit range.
-int32_t ParseInt32(const std::string& text)
+// The low 32 bits of the number, as the binary form reduces its integers,
+// so that both forms read a number that does not fit in 32 bits alike.
+uint32_t Low32(const std::string& text)
 {
     const Decimal d = ParseDecimal(text);
-    constexpr uint64_t kMaxPositive = std::numeric_limits<int32_t>::max();
-    if (!d.negative)
-        return d.magnitude > kMaxPositive ? std::numeric_limits<int32_t>::max()
-                                          : static_cast<int32_t>(d.magnitude);
-    if (d.magnitude > kMaxPositive + 1)
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(-static_cast<int64_t>(d.magnitude));
+    const uint64_t value = d.negative ? 0 - d.magnitude : d.magnitude;
+    return static_cast<uint32_t>(value);
 }
 
-// As the C library's unsigned conversion: a minus sign negates modulo 2^32.
+int32_t ParseInt32(const std::string& text)
+{
+    return static_cast<int32_t>(Low32(text));
+}
+
 uint32_t ParseUInt32(const std::string& text)
 {
-    const Decimal d = ParseDecimal(text);
-    constexpr uint64_t kMax = std::numeric_limits<uint32_t>::max();
-    if (d.magnitude > kMax)
-        return std::numeric_limits<uint32_t>::max();
-    const auto value = static_cast<uint32_t>(d.magnitude);
-    return d.negative ? static_cast<uint32_t>(0u - value) : value;
+    return Low32(text);
 }
 
 // Leading white space and a sign allowed, the longest number that follows,

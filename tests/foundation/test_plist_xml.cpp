@@ -112,13 +112,16 @@ TEST(PlistXml, NumberTexts)
 {
     const std::pair<const char*, int32_t> integers[] = {
         {"12abc", 12},        {"", 0},           {"  -7", -7},         {"+3", 3}, {"abc", 0},
-        {"2147483647", 2147483647}, {"99999999999", 2147483647}, {"-99999999999", INT32_MIN},
+        {"2147483647", 2147483647},
+        // Numbers beyond 32 bits keep their low 32 bits, as in the binary form.
+        {"2147483648", INT32_MIN}, {"4294967295", -1}, {"99999999999", 1215752191}, {"-99999999999", -1215752191},
     };
     for (const auto& [text, value] : integers)
         EXPECT_EQ(ReadOne(std::string("<integer>") + text + "</integer>").Get<int32_t>(), value) << text;
 
     EXPECT_EQ(ReadOne("<uinteger>-1</uinteger>").Get<uint32_t>(), 4294967295u);
     EXPECT_EQ(ReadOne("<uinteger>12x</uinteger>").Get<uint32_t>(), 12u);
+    EXPECT_EQ(ReadOne("<uinteger>4294967296</uinteger>").Get<uint32_t>(), 0u);
 
     const std::pair<const char*, double> reals[] = {
         {"  -2.5e3", -2500.0}, {"+0.25", 0.25}, {"abc", 0.0}, {"", 0.0}, {"3.5kg", 3.5},
