@@ -115,7 +115,7 @@ TEST_F(PlistInterop, PlistutilReadsOurBinary)
 {
     gAnyDict many;
     for (int i = 0; i < 20; ++i)
-        many["k" + std::to_string(100 + i)] = gAny(int32_t{i});
+        many[std::to_string(100 + i)] = gAny(int32_t{i});
     const gAny tree(gAnyDict{
         {"ints", gAny(gAnyArray{gAny(int32_t{0}), gAny(int32_t{255}), gAny(int32_t{256}), gAny(int32_t{65536}),
                                 gAny(int32_t{2147483647}), gAny(int32_t{-1}), gAny(int32_t{INT32_MIN})})},
