@@ -14,7 +14,10 @@ gAny::gAny(int64_t value) : boost::any(value) {}
 gAny::gAny(float value) : boost::any(value) {}
 gAny::gAny(double value) : boost::any(value) {}
 gAny::gAny(std::string value, ToTextFunction toText) : boost::any(std::move(value)), toText_(toText) {}
-gAny::gAny(const char* value, ToTextFunction toText) : boost::any(std::string(value)), toText_(toText) {}
+gAny::gAny(const char* value, ToTextFunction toText)
+    : boost::any(std::string(value ? value : "")), toText_(toText)
+{
+}
 gAny::gAny(gAnyData value) : boost::any(std::move(value)) {}
 gAny::gAny(gAnyArray value) : boost::any(std::move(value)) {}
 gAny::gAny(gAnyDict value) : boost::any(std::move(value)) {}
