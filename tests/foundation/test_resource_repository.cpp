@@ -2,14 +2,20 @@
 // collection, unmounting, XML documents and the required-document check.
 #include "engine/foundation/Callback.h"
 #include "engine/foundation/Paths.h"
+#include "engine/foundation/FrameClock.h"
 #include "engine/foundation/ResourceRepository.h"
+#include "engine/foundation/Sound.h"
+#include "engine/foundation/SoundDevice.h"
+#include "tests/support/OggEncoder.h"
 #include "tests/support/ResourcesRoot.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 KEL_TEST_RESOURCES_ROOT();
@@ -376,6 +382,85 @@ TEST_F(RepositoryTest, TexturesAndSoundsWithoutARendererOrSoundDevice)
     EXPECT_EQ(repository.GetSound("click.ogg", false, 2), nullptr);
     EXPECT_FALSE(repository.Find("click.ogg")->IsLoaded()) << "its bytes are freed again";
     EXPECT_EQ(repository.CollectGarbage(), 0);
+}
+
+namespace {
+
+// The repository's sounds on OpenAL Soft's loopback device, installed as
+// the application's sound device.
+class RepositorySoundTest : public RepositoryTest {
+protected:
+    static constexpr int kRate = 44100;
+    void SetUp() override
+    {
+        RepositoryTest::SetUp();
+        KEL::gFrameDelta = 0.01f;
+        ASSERT_EQ(device.OpenLoopback(kRate), 1);
+        KEL::gSoundDevice = &device;
+        Write("sfx/tone.ogg", KelTest::EncodeOgg(KelTest::Tone(3.0, 440, 0.5f, kRate, 2), 2, kRate));
+        Write("sfx/broken.ogg", "OggS but nothing after it");
+        ASSERT_EQ(repository.Mount("sfx"), 1);
+    }
+    void TearDown() override { KEL::gSoundDevice = nullptr; }
+    KEL::KCSoundDevice device;
+};
+
+} // namespace
+
+TEST_F(RepositorySoundTest, SoundsAreCreatedOnceOverTheEntrysBytes)
+{
+    KEL::KCSound* sound = repository.GetSound("sfx tone.ogg", true, 3);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->IsDecodedWhole());
+    EXPECT_EQ(sound->GetBufferCount(), 3);
+    EXPECT_EQ(repository.GetSound("tone.ogg", true, 3), sound);
+    KCResourceEntry* entry = repository.Find("tone.ogg");
+    EXPECT_EQ(entry->GetKind(), KEL::kResourceSound);
+    EXPECT_EQ(entry->GetReferenceCount(), 2);
+    EXPECT_NE(entry->GetBytes(), nullptr) << "the sound plays from the entry's bytes";
+    EXPECT_EQ(device.GetSoundCount(), 1u);
+
+    EXPECT_FALSE(repository.Release(sound));
+    EXPECT_TRUE(repository.Release(sound));
+    EXPECT_EQ(repository.CollectGarbage(), 1);
+    EXPECT_EQ(device.GetSoundCount(), 0u) << "the release removed it from the device";
+    EXPECT_FALSE(entry->IsLoaded());
+    EXPECT_EQ(entry->GetBytes(), nullptr);
+
+    EXPECT_EQ(repository.GetSound("broken.ogg", false, 2), nullptr);
+    EXPECT_FALSE(repository.Find("broken.ogg")->IsLoaded());
+    EXPECT_EQ(device.GetSoundCount(), 0u);
+}
+
+// The sound thread streams from the entry's bytes while the main thread
+// releases the entry: the sound must be gone before its bytes are (ASan
+// reports the other order as a use after free).
+TEST_F(RepositorySoundTest, ReleasingAPlayingSoundRemovesItBeforeItsBytesAreFreed)
+{
+    for (int round = 0; round < 5; ++round) {
+        KEL::KCSound* sound = repository.GetSound("tone.ogg", false, 2);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_FALSE(sound->Play());
+        std::atomic<bool> stop{false};
+        std::thread soundThread([&] {
+            std::vector<int16_t> block(2 * (kRate / 100));
+            // About ten times real speed: the stream lasts a few hundred
+            // milliseconds and is refilled every few.
+            while (!stop) {
+                device.RenderLoopback(block.data(), kRate / 100);
+                device.Update();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(sound->IsMarkedPlaying());
+        repository.ReleaseByName("tone.ogg");
+        EXPECT_EQ(repository.CollectGarbage(), 1);
+        EXPECT_EQ(device.GetSoundCount(), 0u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stop = true;
+        soundThread.join();
+    }
 }
 
 TEST(RepositorySetting, TheArchivePasswordIsABuildSetting)
