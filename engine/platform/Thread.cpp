@@ -37,7 +37,18 @@ struct Thread::State {
     std::atomic<bool> stopRequested{false};
     std::atomic<int> exitCode{0};
     std::atomic<uint64_t> id{0};
+
+    bool WaitForStop(uint32_t milliseconds)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return wake.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                             [this] { return stopRequested.load(); });
+    }
 };
+
+namespace {
+thread_local Thread::State* tCurrent = nullptr;
+}
 
 Thread::Thread(Entry entry, void* argument, ThreadPriority priority)
     : state_(std::make_shared<State>())
@@ -50,6 +61,7 @@ Thread::Thread(Entry entry, void* argument, ThreadPriority priority)
         state->id = static_cast<uint64_t>(tid);
         if (priority == ThreadPriority::High)
             RaisePriority(tid);
+        tCurrent = state.get();
         int code = entry(argument);
         state->exitCode = code;
         state->running.store(false, std::memory_order_release);
@@ -81,11 +93,16 @@ void Thread::RequestStop()
 
 bool Thread::IsStopRequested() const { return state_->stopRequested.load(); }
 
-bool Thread::WaitForStop(uint32_t milliseconds)
+bool Thread::WaitForStop(uint32_t milliseconds) { return state_->WaitForStop(milliseconds); }
+
+bool Thread::IsStopRequestedForCurrent() { return tCurrent && tCurrent->stopRequested.load(); }
+
+bool Thread::WaitForStopOnCurrent(uint32_t milliseconds)
 {
-    std::unique_lock<std::mutex> guard(state_->lock);
-    return state_->wake.wait_for(guard, std::chrono::milliseconds(milliseconds),
-                                 [this] { return state_->stopRequested.load(); });
+    if (tCurrent)
+        return tCurrent->WaitForStop(milliseconds);
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    return false;
 }
 
 void Thread::Join()

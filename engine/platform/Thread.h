@@ -38,8 +38,14 @@ public:
     // Waits until the entry has returned (no-op when called on itself).
     void Join();
 
+    // For code running on a Thread: its own stop request. On any other
+    // thread there is none: false, and the wait is a plain wait.
+    static bool IsStopRequestedForCurrent();
+    static bool WaitForStopOnCurrent(uint32_t milliseconds);
+
+    struct State; // opaque
+
 private:
-    struct State;
     std::shared_ptr<State> state_;
 };
 
