@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,14 +183,17 @@ TEST(AppDataFolder, ComesFromTheEnvironment)
     for (const Case& c : {Case{"XDG_DATA_HOME", "/data/home/", "/home/u", "/data/home"},
                           Case{"HOME fallback", nullptr, "/home/u", "/home/u/.local/share"},
                           Case{"relative XDG_DATA_HOME is ignored", "rel/dir", "/home/u", "/home/u/.local/share"},
-                          Case{"nothing to tell", nullptr, nullptr, nullptr}}) {
+                          Case{"no HOME: the account's home folder", nullptr, nullptr, ""}}) {
         SCOPED_TRACE(c.what);
         EXPECT_EXIT(
             {
                 c.xdg ? setenv("XDG_DATA_HOME", c.xdg, 1) : unsetenv("XDG_DATA_HOME");
                 c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+                std::string expected = c.expected;
+                if (expected.empty())
+                    expected = std::string(getpwuid(getuid())->pw_dir) + "/.local/share";
                 const char* folder = KEL::GetAppDataFolder();
-                const bool ok = c.expected ? (folder && std::string(folder) == c.expected) : folder == nullptr;
+                const bool ok = folder && std::string(folder) == expected;
                 std::_Exit(ok ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
