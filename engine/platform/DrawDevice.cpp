@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -11,13 +12,17 @@ namespace {
 
 class SdlTexture final : public DeviceTexture {
 public:
-    SdlTexture(int width, int height)
-        : DeviceTexture(width, height),
+    SdlTexture(int width, int height, bool pad)
+        : DeviceTexture(width, height), padded(pad),
           pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0u)
     {
     }
 
     SDL_Texture* handle = nullptr;
+    // The software renderer reads one texel past the edge for triangles
+    // that have no extent along u (or v) at coordinate 1; its textures get
+    // a copy of the last column and row beyond the edge to read there.
+    bool padded;
     std::vector<uint32_t> pixels; // kept for resets
     // What was last set on the SDL texture, so that unchanged states are
     // not set again for every batch.
@@ -49,6 +54,8 @@ public:
     SdlDrawDevice(SDL_Window* window, SDL_Renderer* renderer, bool ownsWindow)
         : window_(window), renderer_(renderer), ownsWindow_(ownsWindow)
     {
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
 
     ~SdlDrawDevice() override
@@ -76,7 +83,7 @@ public:
     {
         if (width <= 0 || height <= 0)
             return nullptr;
-        auto* texture = new SdlTexture(width, height);
+        auto* texture = new SdlTexture(width, height, software_);
         if (argb)
             std::memcpy(texture->pixels.data(), argb, texture->pixels.size() * 4);
         if (!Upload(*texture)) {
@@ -95,7 +102,7 @@ public:
         std::memcpy(sdl->pixels.data(), argb, sdl->pixels.size() * 4);
         if (!sdl->handle)
             return Upload(*sdl);
-        return SDL_UpdateTexture(sdl->handle, nullptr, sdl->pixels.data(), sdl->Width() * 4) == 0;
+        return Fill(*sdl);
     }
 
     void DestroyTexture(DeviceTexture* texture) override
@@ -127,13 +134,29 @@ public:
         if (!sdl || !sdl->handle)
             return false;
         ApplyTextureStates(*sdl, state);
-        SDL_Texture* handle = sdl->handle;
+        const float* uv = &vertices[0].u;
+        int uvStride = sizeof(DrawVertex);
+        if (sdl->padded) {
+            // The same texels as without the padding: u * width / (width + 1)
+            // lands on the texel u * width did (the small bias keeps whole
+            // texel positions from rounding down).
+            const float su = float(sdl->Width()) / float(sdl->Width() + 1);
+            const float sv = float(sdl->Height()) / float(sdl->Height() + 1);
+            const float bu = 1e-3f / float(sdl->Width() + 1);
+            const float bv = 1e-3f / float(sdl->Height() + 1);
+            uvScratch_.resize(static_cast<size_t>(vertexCount) * 2);
+            for (int i = 0; i < vertexCount; ++i) {
+                uvScratch_[2 * i] = std::min(vertices[i].u * su + bu, 1.0f);
+                uvScratch_[2 * i + 1] = std::min(vertices[i].v * sv + bv, 1.0f);
+            }
+            uv = uvScratch_.data();
+            uvStride = 2 * sizeof(float);
+        }
         static_assert(sizeof(SDL_Color) == 4);
-        return SDL_RenderGeometryRaw(renderer_, handle,
+        return SDL_RenderGeometryRaw(renderer_, sdl->handle,
                                      &vertices[0].x, sizeof(DrawVertex),
                                      reinterpret_cast<const SDL_Color*>(&vertices[0].r), sizeof(DrawVertex),
-                                     &vertices[0].u, sizeof(DrawVertex),
-                                     vertexCount, indices, indexCount, sizeof(int32_t)) == 0;
+                                     uv, uvStride, vertexCount, indices, indexCount, sizeof(int32_t)) == 0;
     }
 
     bool Present() override
@@ -184,12 +207,28 @@ private:
 
     bool Upload(SdlTexture& texture)
     {
+        const int pad = texture.padded ? 1 : 0;
         texture.handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                           texture.Width(), texture.Height());
+                                           texture.Width() + pad, texture.Height() + pad);
         texture.statesKnown = false;
         if (!texture.handle)
             return false;
-        return SDL_UpdateTexture(texture.handle, nullptr, texture.pixels.data(), texture.Width() * 4) == 0;
+        return Fill(texture);
+    }
+
+    bool Fill(SdlTexture& texture)
+    {
+        const int w = texture.Width(), h = texture.Height();
+        if (!texture.padded)
+            return SDL_UpdateTexture(texture.handle, nullptr, texture.pixels.data(), w * 4) == 0;
+        padScratch_.resize(static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1));
+        for (int y = 0; y <= h; ++y) {
+            const uint32_t* src = texture.pixels.data() + static_cast<size_t>(std::min(y, h - 1)) * w;
+            uint32_t* dst = padScratch_.data() + static_cast<size_t>(y) * (w + 1);
+            std::memcpy(dst, src, static_cast<size_t>(w) * 4);
+            dst[w] = src[w - 1];
+        }
+        return SDL_UpdateTexture(texture.handle, nullptr, padScratch_.data(), (w + 1) * 4) == 0;
     }
 
     void ApplyTextureStates(SdlTexture& texture, const DrawState& state)
@@ -212,6 +251,9 @@ private:
     bool ownsWindow_;
     std::unordered_set<DeviceTexture*> textures_;
     DeviceTexture* blank_ = nullptr; // one of textures_, so resets bring it back
+    bool software_ = false;
+    std::vector<float> uvScratch_;
+    std::vector<uint32_t> padScratch_;
 };
 
 } // namespace

@@ -292,3 +292,32 @@ TEST(Image, FileExtension)
     EXPECT_EQ(FileExtension("file"), "");
     EXPECT_EQ(FileExtension("a.b.tga"), "tga");
 }
+
+// A triangle whose u is 1 at every corner shows the last column, on every
+// row: nothing beyond the texture is read.
+TEST(DrawDevice, EdgeCoordinateWithoutExtentReadsTheEdgeTexel)
+{
+    auto device = MakeOffscreen();
+    ASSERT_TRUE(device);
+    const uint32_t texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFFFF0000, 0xFF0000FF};
+    DeviceTexture* texture = device->CreateTexture(2, 2, texels);
+    ASSERT_TRUE(texture);
+    device->Clear(0xFF000000);
+    DrawVertex v[3];
+    v[0].x = 0, v[0].y = 0, v[0].u = 1, v[0].v = 0;
+    v[1].x = 64, v[1].y = 0, v[1].u = 1, v[1].v = 1;
+    v[2].x = 0, v[2].y = 64, v[2].u = 1, v[2].v = 1;
+    // And one at u = 1 and v = 1 over its whole area: the corner texel.
+    DrawVertex w[3] = {v[0], v[1], v[2]};
+    for (auto& p : w)
+        p.v = 1;
+    const int32_t indices[3] = {0, 1, 2};
+    ASSERT_TRUE(device->DrawTriangles(texture, v, 3, indices, 3, DrawState{}));
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(device->ReadPixels(pixels, width, height));
+    EXPECT_TRUE(RgbNear(PixelAt(pixels, width, 2, 2), 0x00FF00, 0));
+    ASSERT_TRUE(device->DrawTriangles(texture, w, 3, indices, 3, DrawState{}));
+    ASSERT_TRUE(device->ReadPixels(pixels, width, height));
+    EXPECT_TRUE(RgbNear(PixelAt(pixels, width, 2, 2), 0x0000FF, 0));
+}
