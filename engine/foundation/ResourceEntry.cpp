@@ -1,5 +1,6 @@
 #include "engine/foundation/ResourceEntry.h"
 
+#include "engine/foundation/Renderer.h"
 #include "engine/foundation/SoundDevice.h"
 
 #include <pugixml.hpp>
@@ -10,27 +11,20 @@ namespace KEL {
 
 namespace ResourceMedia {
 
-// Until the renderer is part of the build the texture functions are
-// inert: no texture can be made, so none is ever released.
 KCTexture* CreateTexture(const void* bytes, size_t size, const std::string& typeHint)
 {
-    // gRenderer ? gRenderer->LoadTextureFromMemory(bytes, size, typeHint) : nullptr
-    (void)bytes;
-    (void)size;
-    (void)typeHint;
-    return nullptr;
+    return gRenderer ? gRenderer->LoadTextureFromMemory(bytes, size, typeHint) : nullptr;
 }
 
 KCTexture* DefaultTexture()
 {
-    // gRenderer ? gRenderer->GetDefaultTexture() : nullptr
-    return nullptr;
+    return gRenderer ? gRenderer->GetDefaultTexture() : nullptr;
 }
 
 void ReleaseTexture(KCTexture* texture)
 {
-    // if (gRenderer && texture != gRenderer->GetDefaultTexture()) gRenderer->ReleaseTexture(texture);
-    (void)texture;
+    if (gRenderer && texture != gRenderer->GetDefaultTexture())
+        gRenderer->ReleaseTexture(texture);
 }
 
 KCSound* CreateSound(const void* bytes, size_t size, int bufferCount, bool decodedWhole)
