@@ -3,10 +3,12 @@
 #include "engine/foundation/Callback.h"
 #include "engine/foundation/Paths.h"
 #include "engine/foundation/FrameClock.h"
+#include "engine/foundation/Renderer.h"
 #include "engine/foundation/ResourceRepository.h"
 #include "engine/foundation/Sound.h"
 #include "engine/foundation/SoundDevice.h"
 #include "tests/support/OggEncoder.h"
+#include "engine/platform/RecordingDrawDevice.h"
 #include "tests/support/ResourcesRoot.h"
 
 #include <gtest/gtest.h>
@@ -382,6 +384,77 @@ TEST_F(RepositoryTest, TexturesAndSoundsWithoutARendererOrSoundDevice)
     EXPECT_EQ(repository.GetSound("click.ogg", false, 2), nullptr);
     EXPECT_FALSE(repository.Find("click.ogg")->IsLoaded()) << "its bytes are freed again";
     EXPECT_EQ(repository.CollectGarbage(), 0);
+}
+
+namespace {
+
+// The repository's textures from a renderer on a recording device,
+// installed as the application's renderer.
+class RepositoryTextureTest : public RepositoryTest {
+protected:
+    void SetUp() override
+    {
+        RepositoryTest::SetUp();
+        ASSERT_EQ(renderer.Init(std::make_unique<KEL::Platform::RecordingDrawDevice>(1024, 768)), 1);
+        KEL::gRenderer = &renderer;
+        ASSERT_NE(renderer.GetDefaultTexture(), nullptr);
+        Write("gfx/font.png", KelTest::ReadFile(KelTest::SourceDir() / "Resources/data/share/fonts/dejavu_sans_16.png"));
+        Write("gfx/broken.png", "not an image at all");
+        ASSERT_EQ(repository.Mount("gfx"), 1);
+    }
+    void TearDown() override
+    {
+        repository.CollectGarbage();
+        KEL::gRenderer = nullptr;
+    }
+    KEL::KCRenderer renderer;
+};
+
+} // namespace
+
+TEST_F(RepositoryTextureTest, TexturesAreCountedAndGivenBackToTheRenderer)
+{
+    const size_t before = renderer.GetTextureCount();
+    KEL::KCTexture* texture = repository.GetTexture("gfx font.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_NE(texture, renderer.GetDefaultTexture());
+    EXPECT_EQ(texture->GetWidth(), 256);
+    EXPECT_EQ(texture->GetHeight(), 256);
+    EXPECT_EQ(repository.GetTexture("font.png"), texture);
+    KCResourceEntry* entry = repository.Find("font.png");
+    EXPECT_EQ(entry->GetKind(), KEL::kResourceTexture);
+    EXPECT_EQ(entry->GetReferenceCount(), 2);
+    EXPECT_EQ(entry->GetBytes(), nullptr) << "the image bytes are freed once decoded";
+    EXPECT_EQ(renderer.GetTextureCount(), before + 1);
+
+    EXPECT_FALSE(repository.ReleaseTexture(texture));
+    EXPECT_TRUE(repository.ReleaseTexture(texture));
+    EXPECT_EQ(repository.CollectGarbage(), 1);
+    EXPECT_EQ(renderer.GetTextureCount(), before);
+    EXPECT_FALSE(entry->IsLoaded());
+    EXPECT_FALSE(repository.ReleaseTexture(texture)) << "no entry holds it any more";
+}
+
+TEST_F(RepositoryTextureTest, TheDefaultTextureStandsForWhatCannotBeHad)
+{
+    KEL::KCTexture* fallback = renderer.GetDefaultTexture();
+    EXPECT_EQ(repository.GetTexture("unknown.png"), fallback);
+    EXPECT_EQ(repository.GetTexture(""), fallback);
+    EXPECT_FALSE(repository.ReleaseTexture(fallback)) << "releasing the default texture is ignored";
+    EXPECT_FALSE(repository.ReleaseTexture(nullptr));
+
+    // An image that does not decode is stored as the default texture and
+    // counted like any texture.
+    EXPECT_EQ(repository.GetTexture("broken.png"), fallback);
+    KCResourceEntry* entry = repository.Find("broken.png");
+    EXPECT_EQ(entry->GetKind(), KEL::kResourceTexture);
+    EXPECT_EQ(entry->GetReferenceCount(), 1);
+    // Collecting it never gives the renderer's own default texture back.
+    repository.ReleaseByName("broken.png");
+    const size_t before = renderer.GetTextureCount();
+    EXPECT_EQ(repository.CollectGarbage(), 1);
+    EXPECT_EQ(renderer.GetTextureCount(), before);
+    EXPECT_EQ(renderer.GetDefaultTexture(), fallback);
 }
 
 namespace {
