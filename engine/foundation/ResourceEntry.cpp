@@ -1,5 +1,8 @@
 #include "engine/foundation/ResourceEntry.h"
 
+#include "engine/foundation/Renderer.h"
+#include "engine/foundation/SoundDevice.h"
+
 #include <pugixml.hpp>
 
 #include <utility>
@@ -8,43 +11,34 @@ namespace KEL {
 
 namespace ResourceMedia {
 
-// Until the renderer and the sound device are part of the build these are
-// inert: no texture or sound can be made, so none is ever released.
 KCTexture* CreateTexture(const void* bytes, size_t size, const std::string& typeHint)
 {
-    // gRenderer ? gRenderer->LoadTextureFromMemory(bytes, size, typeHint) : nullptr
-    (void)bytes;
-    (void)size;
-    (void)typeHint;
-    return nullptr;
+    return gRenderer ? gRenderer->LoadTextureFromMemory(bytes, size, typeHint) : nullptr;
 }
 
 KCTexture* DefaultTexture()
 {
-    // gRenderer ? gRenderer->GetDefaultTexture() : nullptr
-    return nullptr;
+    return gRenderer ? gRenderer->GetDefaultTexture() : nullptr;
 }
 
 void ReleaseTexture(KCTexture* texture)
 {
-    // if (gRenderer && texture != gRenderer->GetDefaultTexture()) gRenderer->ReleaseTexture(texture);
-    (void)texture;
+    if (gRenderer && texture != gRenderer->GetDefaultTexture())
+        gRenderer->ReleaseTexture(texture);
 }
 
 KCSound* CreateSound(const void* bytes, size_t size, int bufferCount, bool decodedWhole)
 {
-    // gSoundDevice ? gSoundDevice->CreateSound(bytes, size, bufferCount, decodedWhole) : nullptr
-    (void)bytes;
-    (void)size;
-    (void)bufferCount;
-    (void)decodedWhole;
-    return nullptr;
+    return gSoundDevice ? gSoundDevice->CreateSound(bytes, size, bufferCount, decodedWhole) : nullptr;
 }
 
 void RemoveSound(KCSound* sound)
 {
-    // if (gSoundDevice) gSoundDevice->Remove(sound);
-    (void)sound;
+    // Remove stops the sound under the sound lock; once it returns, the
+    // sound thread no longer reads the bytes. Without a device the sounds
+    // went with it.
+    if (gSoundDevice)
+        gSoundDevice->Remove(sound);
 }
 
 } // namespace ResourceMedia
