@@ -1,0 +1,63 @@
+// The weighted random table.
+#include "engine/foundation/RandomTable.h"
+
+#include <gtest/gtest.h>
+
+using KEL::KCRandomTable;
+
+namespace {
+
+KCRandomTable Table(const char* xml)
+{
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_string(xml));
+    KCRandomTable table;
+    EXPECT_TRUE(table.LoadFromXml(document.first_child()));
+    return table;
+}
+
+} // namespace
+
+TEST(RandomTable, LoadsOneEntryPerChild)
+{
+    const KCRandomTable table = Table(
+        "<bonuses><bonus type=\"a\" probability=\"0.25\"/><bonus type=\"b\"/><bonus probability=\"0.5\"/></bonuses>");
+    const auto& entries = table.GetEntries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].type, "a");
+    EXPECT_EQ(entries[0].probability, 0.25f);
+    EXPECT_EQ(entries[1].type, "b");
+    EXPECT_EQ(entries[1].probability, 0.0f);
+    EXPECT_EQ(entries[2].type, "");
+    EXPECT_EQ(entries[2].probability, 0.5f);
+}
+
+TEST(RandomTable, TheDrawSelectsByRunningSum)
+{
+    const KCRandomTable halves = Table("<t><e type=\"a\" probability=\"0.5\"/><e type=\"b\" probability=\"0.5\"/></t>");
+    EXPECT_EQ(halves.PickFor(0.0f), "a");
+    EXPECT_EQ(halves.PickFor(0.49f), "a");
+    EXPECT_EQ(halves.PickFor(0.5f), "b");
+    EXPECT_EQ(halves.PickFor(0.99f), "b");
+    EXPECT_EQ(halves.PickFor(1.0f), "");
+
+    const KCRandomTable one = Table("<t><e type=\"x\" probability=\"0.3\"/></t>");
+    EXPECT_EQ(one.PickFor(0.29f), "x");
+    EXPECT_EQ(one.PickFor(0.3f), "");
+    EXPECT_EQ(one.PickFor(0.8f), "");
+
+    EXPECT_EQ(KCRandomTable().PickFor(0.0f), "");
+}
+
+TEST(RandomTable, PicksFollowTheClockSeed)
+{
+    KCRandomTable table = Table("<t><e type=\"a\" probability=\"0.5\"/><e type=\"b\" probability=\"0.5\"/></t>");
+    for (int64_t seconds : {int64_t{0}, int64_t{1700000000}, int64_t{1700000001}, int64_t{5000000000}}) {
+        KEL::KCRandom expected(static_cast<uint32_t>(seconds) * 1000u);
+        EXPECT_EQ(table.PickAt(seconds), table.PickFor(expected.NextFloat(0.0f, 1.0f))) << seconds;
+        // The same second, the same type.
+        EXPECT_EQ(table.PickAt(seconds), table.PickAt(seconds));
+    }
+    const std::string picked = table.Pick();
+    EXPECT_TRUE(picked == "a" || picked == "b");
+}
