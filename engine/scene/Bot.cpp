@@ -2,6 +2,7 @@
 
 #include "engine/foundation/PropertyMap.h"
 #include "engine/scene/GuiObject.h"
+#include "engine/scene/Sprite.h"
 
 namespace KEL {
 
@@ -108,6 +109,24 @@ int32_t KCBot_MoveLoop::Tick(float)
 void KCBot_MoveLoop::Finish()
 {
     inner_.Clear();
+}
+
+// ---------------------------------------------------------------- KCBot_Animation
+
+KCBot_Animation::KCBot_Animation(G_ANIMATION* animation, float delay)
+    : KCBot(delay), animation_(animation)
+{
+}
+
+void KCBot_Animation::OnStart()
+{
+    animation_->Play(0.0f);
+}
+
+int32_t KCBot_Animation::Tick(float)
+{
+    animation_->Update();
+    return animation_->IsPlaying() ? kProcessContinue : kProcessFinished;
 }
 
 // ---------------------------------------------------------------- show and hide
@@ -220,6 +239,13 @@ KCBot_GuiHide* CreateGuiHideBotFromDescription(const KCPropertyMap& description,
     if (!control)
         return nullptr;
     return new KCBot_GuiHide(control, Number(description, "time"), Number(description, "delay"));
+}
+
+KCBot_Animation* CreateAnimationBotFromDescription(const KCPropertyMap& description, G_ANIMATION* animation)
+{
+    if (!animation)
+        return nullptr;
+    return new KCBot_Animation(animation, Number(description, "delay"));
 }
 
 } // namespace KEL

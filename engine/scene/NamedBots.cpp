@@ -1,5 +1,7 @@
 #include "engine/scene/NamedBots.h"
 
+#include "engine/scene/Mesh.h"
+
 #include <cmath>
 
 namespace KEL {
@@ -46,6 +48,61 @@ int32_t KC_BOT_MOVE::Process(int32_t event, float, float, float, uintptr_t)
     if (transform_)
         transform_->position = target_;
     transform_ = nullptr;
+    Finished();
+    return kProcessFinished;
+}
+
+// ---------------------------------------------------------------- KC_BOT_COLOR
+
+KC_BOT_COLOR::KC_BOT_COLOR(KC_MESH* mesh, float time, const KS_COLOR& target, float delay)
+    : KC_NAMED_BOT("bot_color"), mesh_(mesh), target_(target), time_(time), remaining_(time), delay_(delay)
+{
+    if (delay_ <= 0.0f)
+        Capture();
+}
+
+void KC_BOT_COLOR::Capture()
+{
+    if (mesh_)
+        start_ = KS_COLOR(mesh_->GetColor());
+    diffRed_ = int32_t(target_.r) - int32_t(start_.r);
+    diffGreen_ = int32_t(target_.g) - int32_t(start_.g);
+    diffBlue_ = int32_t(target_.b) - int32_t(start_.b);
+    diffAlpha_ = int32_t(target_.a) - int32_t(start_.a);
+}
+
+void KC_BOT_COLOR::Apply(const KS_COLOR& color)
+{
+    if (mesh_)
+        mesh_->SetColor(color.ToARGB());
+}
+
+int32_t KC_BOT_COLOR::Process(int32_t event, float, float, float, uintptr_t)
+{
+    if (event != kEventTick)
+        return kProcessContinue;
+    float dt = FrameDelta();
+    if (delay_ > 0.0f) {
+        delay_ -= dt;
+        if (delay_ <= 0.0f)
+            Capture();
+        return kProcessContinue;
+    }
+    if (remaining_ > 0.0f) {
+        // remaining starts at the time, so the time is positive here.
+        auto channel = [this](int32_t difference, uint8_t start) {
+            return static_cast<uint8_t>(
+                static_cast<int32_t>(static_cast<float>(difference) * elapsed_ / time_ + static_cast<float>(start)) &
+                0xFF);
+        };
+        Apply(KS_COLOR(channel(diffAlpha_, start_.a), channel(diffRed_, start_.r), channel(diffGreen_, start_.g),
+                       channel(diffBlue_, start_.b)));
+        elapsed_ += dt;
+        remaining_ -= dt;
+        return kProcessContinue;
+    }
+    remaining_ = 0.0f;
+    Apply(target_);
     Finished();
     return kProcessFinished;
 }
@@ -178,6 +235,11 @@ int32_t KC_BOT_SWING::Process(int32_t event, float, float, float, uintptr_t)
 KC_BOT_MOVE* CreateMoveBot(KS_TRANSFORM3* transform, float time, float, float x, float y, float z, float delay)
 {
     return new KC_BOT_MOVE(transform, time, KS_VEC3f(x, y, z), delay);
+}
+
+KC_BOT_COLOR* CreateColorBot(KC_MESH* mesh, float time, const KS_COLOR& target, float delay)
+{
+    return new KC_BOT_COLOR(mesh, time, target, delay);
 }
 
 KC_BOT_SLEEP* CreateSleepBot(int32_t* target, const KCCallback* finish, float time, int32_t value)
