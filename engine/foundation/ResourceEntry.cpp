@@ -1,5 +1,7 @@
 #include "engine/foundation/ResourceEntry.h"
 
+#include "engine/foundation/SoundDevice.h"
+
 #include <pugixml.hpp>
 
 #include <utility>
@@ -8,8 +10,8 @@ namespace KEL {
 
 namespace ResourceMedia {
 
-// Until the renderer and the sound device are part of the build these are
-// inert: no texture or sound can be made, so none is ever released.
+// Until the renderer is part of the build the texture hooks are inert: no
+// texture can be made, so none is ever released.
 KCTexture* CreateTexture(const void* bytes, size_t size, const std::string& typeHint)
 {
     // gRenderer ? gRenderer->LoadTextureFromMemory(bytes, size, typeHint) : nullptr
@@ -33,18 +35,16 @@ void ReleaseTexture(KCTexture* texture)
 
 KCSound* CreateSound(const void* bytes, size_t size, int bufferCount, bool decodedWhole)
 {
-    // gSoundDevice ? gSoundDevice->CreateSound(bytes, size, bufferCount, decodedWhole) : nullptr
-    (void)bytes;
-    (void)size;
-    (void)bufferCount;
-    (void)decodedWhole;
-    return nullptr;
+    return gSoundDevice ? gSoundDevice->CreateSound(bytes, size, bufferCount, decodedWhole) : nullptr;
 }
 
 void RemoveSound(KCSound* sound)
 {
-    // if (gSoundDevice) gSoundDevice->Remove(sound);
-    (void)sound;
+    // Stopped under the sound lock, deleted and out of the sound thread's
+    // list before the caller frees its bytes. Without a device there is
+    // nothing left to do: the device deleted its sounds when it went.
+    if (gSoundDevice)
+        gSoundDevice->Remove(sound);
 }
 
 } // namespace ResourceMedia
