@@ -363,3 +363,60 @@ TEST_F(SoundLibraryTest, UnloadReleasesSoundsWhichStopBeforeTheirBytesGo)
     EXPECT_EQ(library_.PlaySound("sounds", "click"), 1) << "a group loads again after an unload";
     EXPECT_GT(Peak(Run(0.1)), 0);
 }
+
+// The committed sound.xml with the files tools/sound-gen made: every record
+// resolves and every effect is heard.
+TEST(ShippedSounds, EveryRecordLoadsAndEveryEffectIsHeard)
+{
+    ResourcesRoot::Clear();
+    std::filesystem::create_directories(ResourcesRoot::Resources() / "data");
+    std::filesystem::copy(KelTest::SourceDir() / "Resources/data/share", ResourcesRoot::Resources() / "data/share",
+                          std::filesystem::copy_options::recursive);
+    KEL::KCResourceRepository repository;
+    KEL::KCSoundDevice device;
+    ASSERT_EQ(device.OpenLoopback(kRate), 1);
+    KEL::gSoundDevice = &device;
+    KEL::gResourceRepository = &repository;
+    for (const char* folder : {"data/share/main/other", "data/share/music", "data/share/sound"})
+        ASSERT_EQ(repository.Mount(folder), 1);
+    pugi::xml_document* document = repository.GetXml("data/share/main/other sound.xml");
+    ASSERT_NE(document, nullptr);
+    KCSoundLibrary library;
+    library.LoadFromXml(document->child("sound"));
+    repository.Release(document);
+    library.LoadGroup("music");
+    library.LoadGroup("sounds");
+
+    const KEL::KSSoundGroup* music = library.GetGroup("music");
+    const KEL::KSSoundGroup* sounds = library.GetGroup("sounds");
+    ASSERT_TRUE(music && sounds);
+    EXPECT_EQ(music->records.size(), 2u);
+    for (const auto& [name, record] : music->records) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(record.sound, nullptr);
+        EXPECT_FALSE(record.sound->IsDecodedWhole());
+        EXPECT_EQ(record.sound->GetChannels(), 2);
+    }
+    for (const char* name : {"btnclick", "card_fly", "card_match", "card_select", "joker_use", "multiplier",
+                             "success_purchase_open"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(sounds->records.count(name), 1u);
+        KEL::KCSound* sound = sounds->records.at(name).sound;
+        ASSERT_NE(sound, nullptr);
+        EXPECT_TRUE(sound->IsDecodedWhole());
+        EXPECT_EQ(sound->GetChannels(), 1);
+        EXPECT_EQ(library.PlaySound("sounds", name), 1);
+        std::vector<int16_t> out(static_cast<size_t>(kRate) * 2);
+        for (int done = 0; done < kRate; done += kBlock) {
+            device.RenderLoopback(out.data() + static_cast<size_t>(done) * 2, kBlock);
+            device.Update();
+        }
+        EXPECT_GT(Peak(out), 3000);
+        EXPECT_FALSE(sound->IsMarkedPlaying()) << "an effect lasts less than a second";
+    }
+    library.UnloadGroup("music");
+    library.UnloadGroup("sounds");
+    EXPECT_EQ(repository.CollectGarbage(), 10);
+    KEL::gResourceRepository = nullptr;
+    KEL::gSoundDevice = nullptr;
+}
