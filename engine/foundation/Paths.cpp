@@ -4,6 +4,7 @@
 #include "engine/foundation/PackedFile.h"
 #include "engine/foundation/ResourceEntry.h"
 #include "engine/foundation/TextUtils.h"
+#include "engine/platform/System.h"
 
 #include <minizip/unzip.h>
 #include <minizip/crypt.h>
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <memory>
@@ -368,11 +368,7 @@ bool CreateDirectoryPath(const std::string& path)
 const char* GetAppDataFolder()
 {
     static const std::string folder = [] {
-        std::string path;
-        if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
-            path = data;
-        else if (const char* home = std::getenv("HOME"); home && *home)
-            path = std::string(home) + "/.local/share";
+        std::string path = Platform::GetUserDataFolder().string();
         while (path.size() > 1 && path.back() == '/')
             path.pop_back();
         return path;

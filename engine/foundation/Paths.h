@@ -61,8 +61,9 @@ KCPaths& GetPaths();
 // the whole path exists as a folder afterwards.
 bool CreateDirectoryPath(const std::string& path);
 
-// The user's application-data folder without a trailing separator
-// ($XDG_DATA_HOME, else ~/.local/share), or null when it cannot be told.
+// The user's application-data folder without a trailing separator (the
+// platform's user data folder: $XDG_DATA_HOME, else ~/.local/share), read
+// once, or null when it cannot be told.
 const char* GetAppDataFolder();
 
 // kPathMissing, kPathFile or kPathFolder.

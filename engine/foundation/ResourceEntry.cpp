@@ -1,5 +1,6 @@
 #include "engine/foundation/ResourceEntry.h"
 
+#include "engine/foundation/Renderer.h"
 #include "engine/foundation/SoundDevice.h"
 
 #include <pugixml.hpp>
@@ -10,27 +11,20 @@ namespace KEL {
 
 namespace ResourceMedia {
 
-// Until the renderer is part of the build the texture hooks are inert: no
-// texture can be made, so none is ever released.
 KCTexture* CreateTexture(const void* bytes, size_t size, const std::string& typeHint)
 {
-    // gRenderer ? gRenderer->LoadTextureFromMemory(bytes, size, typeHint) : nullptr
-    (void)bytes;
-    (void)size;
-    (void)typeHint;
-    return nullptr;
+    return gRenderer ? gRenderer->LoadTextureFromMemory(bytes, size, typeHint) : nullptr;
 }
 
 KCTexture* DefaultTexture()
 {
-    // gRenderer ? gRenderer->GetDefaultTexture() : nullptr
-    return nullptr;
+    return gRenderer ? gRenderer->GetDefaultTexture() : nullptr;
 }
 
 void ReleaseTexture(KCTexture* texture)
 {
-    // if (gRenderer && texture != gRenderer->GetDefaultTexture()) gRenderer->ReleaseTexture(texture);
-    (void)texture;
+    if (gRenderer && texture != gRenderer->GetDefaultTexture())
+        gRenderer->ReleaseTexture(texture);
 }
 
 KCSound* CreateSound(const void* bytes, size_t size, int bufferCount, bool decodedWhole)
@@ -40,9 +34,9 @@ KCSound* CreateSound(const void* bytes, size_t size, int bufferCount, bool decod
 
 void RemoveSound(KCSound* sound)
 {
-    // Stopped under the sound lock, deleted and out of the sound thread's
-    // list before the caller frees its bytes. Without a device there is
-    // nothing left to do: the device deleted its sounds when it went.
+    // Remove stops the sound under the sound lock; once it returns, the
+    // sound thread no longer reads the bytes. Without a device the sounds
+    // went with it.
     if (gSoundDevice)
         gSoundDevice->Remove(sound);
 }

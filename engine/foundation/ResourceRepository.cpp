@@ -1,6 +1,7 @@
 #include "engine/foundation/ResourceRepository.h"
 
 #include "engine/foundation/Callback.h"
+#include "engine/foundation/NativeWindow.h"
 #include "engine/foundation/Paths.h"
 #include "engine/foundation/TextUtils.h"
 #include "engine/platform/MessageBox.h"
@@ -394,7 +395,8 @@ void CheckXmlLoaded(const pugi::xml_document* document, const std::string& key)
         return;
     const std::string text = "Ошибка загрузки \"" + key + "\".\n" +
                              "Файл не найден или ошибка синтаксиса. Например: не закрыт какой-либо узел";
-    Platform::ShowMessageBox(nullptr, key, text, Platform::MessageKind::Error);
+    Platform::ShowMessageBox(gNativeWindow ? gNativeWindow->GetHandle() : nullptr, key, text,
+                             Platform::MessageKind::Error);
     // Other threads (the loader, the sound thread) may still be running:
     // leave without running static destructors under them.
     std::fflush(nullptr);

@@ -1,1 +1,5 @@
-int main() { return 0; }
+// The process entry: everything else reaches the engine through the
+// application slots that the game registered before this runs.
+#include "engine/foundation/Application.h"
+
+int main(int argc, char** argv) { return KEL::EngineMain(argc, argv); }

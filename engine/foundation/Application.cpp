@@ -1,0 +1,234 @@
+#include "engine/foundation/Application.h"
+
+#include "engine/foundation/Input.h"
+#include "engine/foundation/NativeWindow.h"
+#include "engine/foundation/PropertyMap.h"
+#include "engine/foundation/Renderer.h"
+#include "engine/foundation/ResourceRepository.h"
+#include "engine/foundation/SoundDevice.h"
+#include "engine/foundation/Thread.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Thread.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace KEL {
+
+KCPropertyMap* gCommandLineOptions = nullptr;
+
+namespace {
+
+template <typename T>
+void DeleteGlobal(T*& pointer)
+{
+    delete pointer;
+    pointer = nullptr;
+}
+
+// The step has reached its next slot of 1/cap second in the current
+// one-second window.
+bool SlotDue(int count, int cap, float accumulator, float* remaining)
+{
+    float slot = static_cast<float>(count + 1) * (1.0f / static_cast<float>(cap));
+    *remaining = slot - accumulator;
+    return !(slot > accumulator);
+}
+
+// Counts a step; at the one-second mark the window starts again from zero
+// (what lies beyond it is dropped).
+void CountStep(int& count, float& accumulator)
+{
+    ++count;
+    if (accumulator >= 1.0f) {
+        accumulator = 0.0f;
+        count = 0;
+    }
+}
+
+} // namespace
+
+KCApplication* KCApplication::Get()
+{
+    static KCApplication application;
+    return &application;
+}
+
+int KCApplication::Create(const std::string& title)
+{
+    title_ = title;
+    gInput = new KCInput;
+    gNativeWindow = new KCNativeWindow;
+    gNativeWindow->SetSize(designWidth_, designHeight_);
+    gNativeWindow->Create(title_);
+    desktopSize_ = GetScreenSize();
+    gRenderer = new KCRenderer;
+    gRenderer->Init(gNativeWindow->GetHandle());
+    gRenderer->SetMode(designWidth_, designHeight_, fullscreen_, keepAspect_);
+    gFrameClock = new KCFrameClock(&gFrameDelta);
+    gSoundDevice = new KCSoundDevice;
+    if (gSoundDevice->Open() != 1)
+        gNativeWindow->ShowMessage("Warning",
+                                   "No sound device has been detected. The game will continue without audio.");
+    gResourceRepository = new KCResourceRepository;
+    return KCCallback::Invoke(AppInit);
+}
+
+void KCApplication::ResetLimiter()
+{
+    limiterClock_ = KCFrameClock();
+    updateAccumulator_ = drawAccumulator_ = 0.0f;
+    updateCount_ = drawCount_ = 0;
+    tickedThisPass_ = false;
+}
+
+void KCApplication::Run()
+{
+    if (!gInput || !gRenderer)
+        return;
+    // The limiter measures from the start of the loop, not from whenever
+    // the application object was first reached.
+    ResetLimiter();
+    soundThread_ = StartThread(&KCApplication::SoundThreadBody, this);
+    running_ = true;
+    KCCallback::Invoke(AppRunStart);
+    while (running_) {
+        UpdateStep();
+        if (!running_)
+            break;
+        DrawStep();
+    }
+    KCCallback::Invoke(AppExit);
+}
+
+int KCApplication::SoundThreadBody(void*)
+{
+    // Waits on the stop request rather than sleeping, so a stop ends the
+    // wait at once and never finds the thread inside a sound update.
+    while (!IsCurrentThreadStopping()) {
+        if (gSoundDevice)
+            gSoundDevice->Update();
+        if (WaitOnCurrentThread(10))
+            break;
+    }
+    return kThreadTerminated;
+}
+
+void KCApplication::UpdateStep()
+{
+    tickedThisPass_ = false;
+    updateAccumulator_ += limiterClock_.Tick();
+    float remaining = 0.0f;
+    if (updateCap_ != 0 && !SlotDue(updateCount_, updateCap_, updateAccumulator_, &remaining)) {
+        // One sleep of the whole remaining time, at least a millisecond, so
+        // the limiter never spins.
+        auto ms = static_cast<uint32_t>(remaining * 1000.0f);
+        Platform::SleepMilliseconds(ms > 0 ? ms : 1);
+        return;
+    }
+    CountStep(updateCount_, updateAccumulator_);
+    if (gFrameClock)
+        gFrameClock->Tick();
+    tickedThisPass_ = true;
+    KCCallback::Invoke(AppUpdate);
+    if (gInput)
+        gInput->NewFrame();
+    PumpMessages(gInput, gNativeWindow);
+}
+
+void KCApplication::DrawStep()
+{
+    // A pass whose update step slept has no new frame delta: drawing it
+    // again would run the game's time ahead of the clock.
+    if (!tickedThisPass_)
+        return;
+    tickedThisPass_ = false;
+    drawAccumulator_ += gFrameDelta.load();
+    float remaining = 0.0f;
+    if (drawCap_ != 0 && !SlotDue(drawCount_, drawCap_, drawAccumulator_, &remaining))
+        return;
+    if (!gRenderer || gRenderer->BeginFrame() != 1)
+        return;
+    CountStep(drawCount_, drawAccumulator_);
+    KCCallback::Invoke(AppDraw);
+    gRenderer->EndFrame();
+}
+
+int KCApplication::Shutdown()
+{
+    if (soundThread_) {
+        soundThread_->Terminate();
+        soundThread_ = nullptr;
+    }
+    DeleteGlobal(gInput);
+    DeleteGlobal(gRenderer);
+    DeleteGlobal(gNativeWindow);
+    DeleteGlobal(gFrameClock);
+    if (gSoundDevice)
+        gSoundDevice->Shutdown();
+    DeleteGlobal(gSoundDevice);
+    DeleteGlobal(gResourceRepository);
+    DeleteGlobal(gCommandLineOptions);
+    return 1;
+}
+
+void KCApplication::SetVideoMode(int width, int height, bool fullscreen, bool keepAspect)
+{
+    if (!Platform::IsMainThread()) {
+        Platform::PostToMainThread([=] { Get()->SetVideoMode(width, height, fullscreen, keepAspect); });
+        return;
+    }
+    if (width == designWidth_ && height == designHeight_ && fullscreen == fullscreen_ && keepAspect == keepAspect_)
+        return;
+    designWidth_ = width;
+    designHeight_ = height;
+    fullscreen_ = fullscreen;
+    keepAspect_ = keepAspect;
+    if (gNativeWindow)
+        gNativeWindow->SetMode(width, height, fullscreen, keepAspect);
+    if (gRenderer)
+        gRenderer->SetMode(width, height, fullscreen, keepAspect);
+}
+
+void ParseCommandLine(int argc, const char* const* argv, KCPropertyMap& options)
+{
+    std::string pending;
+    bool hasPending = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string argument = argv[i] ? argv[i] : "";
+        if (!argument.empty() && argument[0] == '-') {
+            if (hasPending)
+                options.SetBool(pending, true);
+            pending = argument.substr(1);
+            hasPending = true;
+        } else if (hasPending) {
+            options.SetString(pending, argument);
+            hasPending = false;
+        }
+    }
+}
+
+int EngineMain(int argc, char** argv)
+{
+    gCommandLineOptions = new KCPropertyMap;
+    ParseCommandLine(argc, argv, *gCommandLineOptions);
+    int result = KCCallback::Invoke(AppMain, 0);
+    // A thread the game left running (a loader still at work when the
+    // window closed) ends at its next stop check before the process does.
+    StopAllThreads();
+    return result;
+}
+
+int32_t DefaultCloseHandler(uintptr_t)
+{
+    std::fflush(nullptr);
+    std::_Exit(-100500);
+}
+
+KCAppRegistrar::KCAppRegistrar(KCCallback::Function gameMain)
+{
+    AppMain = KCCallback::Create(gameMain, nullptr, 0);
+    AppClose = KCCallback::Create(&DefaultCloseHandler, nullptr, 0);
+}
+
+} // namespace KEL

@@ -1,0 +1,299 @@
+#include "engine/platform/DrawDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+namespace KEL::Platform {
+
+namespace {
+
+class SdlTexture final : public DeviceTexture {
+public:
+    SdlTexture(int width, int height, bool pad)
+        : DeviceTexture(width, height), padded(pad),
+          pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0u)
+    {
+    }
+
+    SDL_Texture* handle = nullptr;
+    // The software renderer reads one texel past the edge for triangles
+    // that have no extent along u (or v) at coordinate 1; its textures get
+    // a copy of the last column and row beyond the edge to read there.
+    bool padded;
+    std::vector<uint32_t> pixels; // kept for resets
+    // What was last set on the SDL texture, so that unchanged states are
+    // not set again for every batch.
+    bool statesKnown = false;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+};
+
+SDL_BlendMode ToSdl(BlendMode mode)
+{
+    switch (mode) {
+    case BlendMode::None:
+        return SDL_BLENDMODE_NONE;
+    case BlendMode::Additive:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::Alpha:
+        break;
+    }
+    return SDL_BLENDMODE_BLEND;
+}
+
+SDL_ScaleMode ToSdl(FilterMode mode)
+{
+    return mode == FilterMode::Linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+}
+
+class SdlDrawDevice final : public DrawDevice {
+public:
+    SdlDrawDevice(SDL_Window* window, SDL_Renderer* renderer, bool ownsWindow)
+        : window_(window), renderer_(renderer), ownsWindow_(ownsWindow)
+    {
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+
+    ~SdlDrawDevice() override
+    {
+        for (DeviceTexture* texture : textures_) {
+            auto* sdl = static_cast<SdlTexture*>(texture);
+            if (sdl->handle)
+                SDL_DestroyTexture(sdl->handle);
+            delete sdl;
+        }
+        SDL_DestroyRenderer(renderer_);
+        if (ownsWindow_) {
+            SDL_DestroyWindow(window_);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+    }
+
+    void GetOutputSize(int& width, int& height) const override
+    {
+        if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
+            width = height = 0;
+    }
+
+    DeviceTexture* CreateTexture(int width, int height, const uint32_t* argb) override
+    {
+        if (width <= 0 || height <= 0)
+            return nullptr;
+        auto* texture = new SdlTexture(width, height, software_);
+        if (argb)
+            std::memcpy(texture->pixels.data(), argb, texture->pixels.size() * 4);
+        if (!Upload(*texture)) {
+            delete texture;
+            return nullptr;
+        }
+        textures_.insert(texture);
+        return texture;
+    }
+
+    bool SetTexturePixels(DeviceTexture* texture, const uint32_t* argb) override
+    {
+        auto* sdl = Find(texture);
+        if (!sdl || !argb)
+            return false;
+        std::memcpy(sdl->pixels.data(), argb, sdl->pixels.size() * 4);
+        if (!sdl->handle)
+            return Upload(*sdl);
+        return Fill(*sdl);
+    }
+
+    void DestroyTexture(DeviceTexture* texture) override
+    {
+        SdlTexture* sdl = Find(texture);
+        if (!sdl)
+            return;
+        textures_.erase(sdl);
+        if (sdl->handle)
+            SDL_DestroyTexture(sdl->handle);
+        delete sdl;
+    }
+
+    bool Clear(uint32_t argb) override
+    {
+        SDL_SetRenderDrawColor(renderer_, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24));
+        return SDL_RenderClear(renderer_) == 0;
+    }
+
+    bool DrawTriangles(DeviceTexture* texture, const DrawVertex* vertices, int vertexCount,
+                       const int32_t* indices, int indexCount, const DrawState& state) override
+    {
+        if (!vertices || vertexCount <= 0 || !indices || indexCount < 3)
+            return true;
+        // Untextured triangles are drawn through a white texel: the software
+        // renderer draws untextured rectangles with its own choice of
+        // blending, textured ones with the texture's.
+        SdlTexture* sdl = texture ? Find(texture) : Blank();
+        if (!sdl || !sdl->handle)
+            return false;
+        ApplyTextureStates(*sdl, state);
+        const float* uv = &vertices[0].u;
+        int uvStride = sizeof(DrawVertex);
+        if (sdl->padded) {
+            // The same texels as without the padding: u * width / (width + 1)
+            // lands on the texel u * width did (the small bias keeps whole
+            // texel positions from rounding down).
+            const float su = float(sdl->Width()) / float(sdl->Width() + 1);
+            const float sv = float(sdl->Height()) / float(sdl->Height() + 1);
+            const float bu = 1e-3f / float(sdl->Width() + 1);
+            const float bv = 1e-3f / float(sdl->Height() + 1);
+            uvScratch_.resize(static_cast<size_t>(vertexCount) * 2);
+            for (int i = 0; i < vertexCount; ++i) {
+                uvScratch_[2 * i] = std::min(vertices[i].u * su + bu, 1.0f);
+                uvScratch_[2 * i + 1] = std::min(vertices[i].v * sv + bv, 1.0f);
+            }
+            uv = uvScratch_.data();
+            uvStride = 2 * sizeof(float);
+        }
+        static_assert(sizeof(SDL_Color) == 4);
+        return SDL_RenderGeometryRaw(renderer_, sdl->handle,
+                                     &vertices[0].x, sizeof(DrawVertex),
+                                     reinterpret_cast<const SDL_Color*>(&vertices[0].r), sizeof(DrawVertex),
+                                     uv, uvStride, vertexCount, indices, indexCount, sizeof(int32_t)) == 0;
+    }
+
+    bool Present() override
+    {
+        SDL_RenderPresent(renderer_);
+        return true;
+    }
+
+    bool ReadPixels(std::vector<uint32_t>& argb, int& width, int& height) override
+    {
+        GetOutputSize(width, height);
+        if (width <= 0 || height <= 0)
+            return false;
+        argb.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+        return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), width * 4) == 0;
+    }
+
+protected:
+    bool RecreateTextures() override
+    {
+        bool ok = true;
+        for (DeviceTexture* texture : textures_) {
+            auto* sdl = static_cast<SdlTexture*>(texture);
+            if (sdl->handle) {
+                SDL_DestroyTexture(sdl->handle);
+                sdl->handle = nullptr;
+            }
+            ok = Upload(*sdl) && ok;
+        }
+        return ok;
+    }
+
+private:
+    SdlTexture* Blank()
+    {
+        if (!blank_) {
+            const uint32_t white = 0xFFFFFFFF;
+            blank_ = CreateTexture(1, 1, &white);
+        }
+        return blank_ ? Find(blank_) : nullptr;
+    }
+
+    SdlTexture* Find(DeviceTexture* texture) const
+    {
+        // Only textures this device made (and has not destroyed) are looked into.
+        return textures_.count(texture) ? static_cast<SdlTexture*>(texture) : nullptr;
+    }
+
+    bool Upload(SdlTexture& texture)
+    {
+        const int pad = texture.padded ? 1 : 0;
+        texture.handle = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           texture.Width() + pad, texture.Height() + pad);
+        texture.statesKnown = false;
+        if (!texture.handle)
+            return false;
+        return Fill(texture);
+    }
+
+    bool Fill(SdlTexture& texture)
+    {
+        const int w = texture.Width(), h = texture.Height();
+        if (!texture.padded)
+            return SDL_UpdateTexture(texture.handle, nullptr, texture.pixels.data(), w * 4) == 0;
+        padScratch_.resize(static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1));
+        for (int y = 0; y <= h; ++y) {
+            const uint32_t* src = texture.pixels.data() + static_cast<size_t>(std::min(y, h - 1)) * w;
+            uint32_t* dst = padScratch_.data() + static_cast<size_t>(y) * (w + 1);
+            std::memcpy(dst, src, static_cast<size_t>(w) * 4);
+            dst[w] = src[w - 1];
+        }
+        return SDL_UpdateTexture(texture.handle, nullptr, padScratch_.data(), (w + 1) * 4) == 0;
+    }
+
+    void ApplyTextureStates(SdlTexture& texture, const DrawState& state)
+    {
+        const SDL_BlendMode blend = ToSdl(state.blend);
+        const SDL_ScaleMode scale = ToSdl(state.filter);
+        if (!texture.statesKnown || texture.blend != blend) {
+            SDL_SetTextureBlendMode(texture.handle, blend);
+            texture.blend = blend;
+        }
+        if (!texture.statesKnown || texture.scale != scale) {
+            SDL_SetTextureScaleMode(texture.handle, scale);
+            texture.scale = scale;
+        }
+        texture.statesKnown = true;
+    }
+
+    SDL_Window* window_;
+    SDL_Renderer* renderer_;
+    bool ownsWindow_;
+    std::unordered_set<DeviceTexture*> textures_;
+    DeviceTexture* blank_ = nullptr; // one of textures_, so resets bring it back
+    bool software_ = false;
+    std::vector<float> uvScratch_;
+    std::vector<uint32_t> padScratch_;
+};
+
+} // namespace
+
+std::unique_ptr<DrawDevice> CreateWindowDrawDevice(NativeWindowHandle window, bool vsync)
+{
+    auto* sdlWindow = static_cast<SDL_Window*>(window);
+    if (!sdlWindow)
+        return nullptr;
+    Uint32 flags = SDL_RENDERER_ACCELERATED;
+    if (vsync)
+        flags |= SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, flags);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer)
+        return nullptr;
+    return std::make_unique<SdlDrawDevice>(sdlWindow, renderer, false);
+}
+
+std::unique_ptr<DrawDevice> CreateOffscreenDrawDevice(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    // A software renderer draws into the window's surface; left to itself,
+    // SDL backs that surface with an OpenGL texture, which would pull a GL
+    // driver into every headless test. The plain framebuffer is enough.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return nullptr;
+    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          width, height, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (!renderer) {
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    return std::make_unique<SdlDrawDevice>(window, renderer, true);
+}
+
+} // namespace KEL::Platform
