@@ -21,6 +21,13 @@ KEL::KCSoundDevice& Device()
     return device;
 }
 
+// Made once, before the first input, so no input seems to keep memory.
+std::vector<int16_t>& Mix()
+{
+    static std::vector<int16_t> mix(static_cast<size_t>(kBlock) * 2);
+    return mix;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -28,6 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     KEL::gFrameDelta = 0.01f;
     if (Device().OpenLoopback(kRate) != 1)
         __builtin_trap();
+    Mix();
     return 0;
 }
 
@@ -36,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The repository hands sounds bytes of their own; a copy lets the
     // sanitiser see any read past them.
     std::vector<uint8_t> bytes(data, data + size);
-    static std::vector<int16_t> mix(static_cast<size_t>(kBlock) * 2);
+    std::vector<int16_t>& mix = Mix();
     for (bool decodedWhole : {true, false}) {
         KEL::KCSound* sound = Device().CreateSound(bytes.data(), bytes.size(), 2, decodedWhole);
         if (!sound)
