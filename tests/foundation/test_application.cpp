@@ -219,16 +219,18 @@ TEST_F(ApplicationTest, LostDeviceSkipsDrawsAndAResetFiresTheSlot)
             app_->DrawStep();
         }
     };
+    // Creating the device is itself a reset; count only the later ones.
+    const int resetsAtStart = gSeen.resets;
     gRenderer->SetDeviceStateForTesting(KCRenderer::DeviceState::Lost);
     passes(10);
     EXPECT_EQ(gSeen.updates, 10);
     EXPECT_EQ(gSeen.draws, 0);
-    EXPECT_EQ(gSeen.resets, 0);
+    EXPECT_EQ(gSeen.resets, resetsAtStart);
 
     gRenderer->SetDeviceStateForTesting(KCRenderer::DeviceState::Resettable);
     passes(10);
     EXPECT_EQ(gSeen.updates, 20);
-    EXPECT_EQ(gSeen.resets, 1);
+    EXPECT_EQ(gSeen.resets, resetsAtStart + 1);
     EXPECT_EQ(gSeen.draws, 9); // the pass that reset the device draws nothing
 }
 
