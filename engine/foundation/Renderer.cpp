@@ -267,13 +267,29 @@ void KS_MATRIX::RotateXYZ(float rx, float ry, float rz)
         *this = Product(RotationZ(rz), *this);
 }
 
+// Written out, since every sprite and text draw composes one: the rows of
+// scale x rotation, and a last row that moves the pivot to the position.
 void KS_MATRIX::Compose(const KS_TRANSFORM3& t)
 {
-    KS_MATRIX own = Translation(t.position.x, t.position.y, t.position.z);
+    KS_MATRIX own;
     own.RotateXYZ(t.rotation.x, t.rotation.y, t.rotation.z);
-    own = Product(Scaling(t.scale.x, t.scale.y, t.scale.z), own);
-    own = Product(Translation(-t.pivot.x, -t.pivot.y, 0.0f), own);
-    *this = Product(own, *this);
+    const float scale[3] = {t.scale.x, t.scale.y, t.scale.z};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            own.m[i][j] *= scale[i];
+    const float position[3] = {t.position.x, t.position.y, t.position.z};
+    for (int j = 0; j < 3; ++j)
+        own.m[3][j] = position[j] - t.pivot.x * own.m[0][j] - t.pivot.y * own.m[1][j];
+    *this = IsIdentity() ? own : Product(own, *this);
+}
+
+bool KS_MATRIX::IsIdentity() const
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (m[i][j] != (i == j ? 1.0f : 0.0f))
+                return false;
+    return true;
 }
 
 void KS_MATRIX::Transform(float x, float y, float z, float out[4]) const
