@@ -116,8 +116,12 @@ void StripsFor(float low, float high, bool wrap, float halfTexel, std::vector<St
             last = first;
         if (last - first + 1.0f > float(kMaxWrapPieces))
             return; // too many: the caller clamps
-        for (float k = first; k <= last; k += 1.0f)
+        // Counted, not stepped: far from 0 a float does not move by 1.
+        const int count = int(last - first) + 1;
+        for (int i = 0; i < count; ++i) {
+            const float k = first + float(i);
             strips.push_back({k, k + 1.0f, k, -1.0f});
+        }
         return;
     }
     // Clamping: the edge texels stretched over what lies outside, sampled
@@ -135,6 +139,17 @@ float MapIntoStrip(float coordinate, const Strip& strip)
     if (strip.fixed >= 0.0f)
         return strip.fixed;
     return std::clamp(coordinate - strip.shift, 0.0f, 1.0f);
+}
+
+// Farther off the target than this a vertex is dropped with its triangle:
+// the device's rasteriser works in fixed point and must not see positions
+// it cannot represent (or ones that are not numbers at all).
+constexpr float kMaxDeviceCoordinate = float(1 << 24);
+
+bool OnDeviceRange(const Platform::DrawVertex& v)
+{
+    return std::abs(v.x) <= kMaxDeviceCoordinate && std::abs(v.y) <= kMaxDeviceCoordinate &&
+           std::isfinite(v.u) && std::isfinite(v.v);
 }
 
 uint8_t ToByte(float value)
@@ -896,7 +911,8 @@ void KCRenderer::ProjectBatch(int outputWidth, int outputHeight)
 // Triangles whose texture coordinates leave [0, 1] are cut at the whole
 // coordinates: repeated where the word asks for wrapping, the edge texels
 // stretched (clamped) where it does not. Triangles that reach in front of
-// the near plane or beyond the far plane are dropped.
+// the near plane or beyond the far plane, or far outside the target, are
+// dropped.
 void KCRenderer::BuildTriangles()
 {
     triangles_.clear();
@@ -907,6 +923,8 @@ void KCRenderer::BuildTriangles()
         if (std::min({wa, wb, wc}) < kNearPlane * (1.0f - kUvEpsilon) || std::max({wa, wb, wc}) > farPlane_)
             continue;
         const Platform::DrawVertex &pa = screen_[a], &pb = screen_[b], &pc = screen_[c];
+        if (!OnDeviceRange(pa) || !OnDeviceRange(pb) || !OnDeviceRange(pc))
+            continue;
         const float lowU = std::min({pa.u, pb.u, pc.u}), highU = std::max({pa.u, pb.u, pc.u});
         const float lowV = std::min({pa.v, pb.v, pc.v}), highV = std::max({pa.v, pb.v, pc.v});
         if (lowU >= -kUvEpsilon && highU <= 1.0f + kUvEpsilon && lowV >= -kUvEpsilon && highV <= 1.0f + kUvEpsilon) {
