@@ -8,6 +8,7 @@
 #include "engine/foundation/SoundDevice.h"
 #include "engine/foundation/Thread.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Events.h"
 #include "engine/platform/Thread.h"
 
 #include <cstdio>
@@ -64,7 +65,14 @@ int KCApplication::Create(const std::string& title)
     gNativeWindow->Create(title_);
     desktopSize_ = GetScreenSize();
     gRenderer = new KCRenderer;
+    gRenderer->SetScreenSize(desktopSize_.x, desktopSize_.y);
     gRenderer->Init(gNativeWindow->GetHandle());
+    // SDL loses its textures with a reset render device; the renderer
+    // rebuilds them, as the managed pool survived resets.
+    Platform::SetRenderResetListener([](Platform::EventType type) {
+        if (gRenderer && type == Platform::EventType::RenderDeviceReset)
+            gRenderer->NotifyDeviceReset();
+    });
     gRenderer->SetMode(designWidth_, designHeight_, fullscreen_, keepAspect_);
     gFrameClock = new KCFrameClock(&gFrameDelta);
     gSoundDevice = new KCSoundDevice;
@@ -165,6 +173,7 @@ int KCApplication::Shutdown()
         soundThread_ = nullptr;
     }
     DeleteGlobal(gInput);
+    Platform::SetRenderResetListener({});
     DeleteGlobal(gRenderer);
     DeleteGlobal(gNativeWindow);
     DeleteGlobal(gFrameClock);
