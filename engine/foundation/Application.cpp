@@ -8,6 +8,7 @@
 #include "engine/foundation/SoundDevice.h"
 #include "engine/foundation/Thread.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Events.h"
 #include "engine/platform/Thread.h"
 
 #include <cstdio>
@@ -26,22 +27,23 @@ void DeleteGlobal(T*& pointer)
     pointer = nullptr;
 }
 
-// The step has reached its next slot of 1/cap second in the current
-// one-second window.
-bool SlotDue(int count, int cap, float accumulator, float* remaining)
+// Milliseconds from the start of the one-second window to the step's next
+// slot, (count + 1) / cap seconds, rounded up to the clock's resolution.
+// The accumulators count whole milliseconds, so sixty slots of a second end
+// exactly on the second instead of a float sum's rounding short of it.
+uint32_t SlotMilliseconds(int count, int cap)
 {
-    float slot = static_cast<float>(count + 1) * (1.0f / static_cast<float>(cap));
-    *remaining = slot - accumulator;
-    return !(slot > accumulator);
+    uint64_t numerator = static_cast<uint64_t>(count + 1) * 1000u;
+    return static_cast<uint32_t>((numerator + static_cast<uint64_t>(cap) - 1) / static_cast<uint64_t>(cap));
 }
 
 // Counts a step; at the one-second mark the window starts again from zero
 // (what lies beyond it is dropped).
-void CountStep(int& count, float& accumulator)
+void CountStep(int& count, uint32_t& accumulatorMs)
 {
     ++count;
-    if (accumulator >= 1.0f) {
-        accumulator = 0.0f;
+    if (accumulatorMs >= 1000u) {
+        accumulatorMs = 0;
         count = 0;
     }
 }
@@ -63,7 +65,14 @@ int KCApplication::Create(const std::string& title)
     gNativeWindow->Create(title_);
     desktopSize_ = GetScreenSize();
     gRenderer = new KCRenderer;
+    gRenderer->SetScreenSize(desktopSize_.x, desktopSize_.y);
     gRenderer->Init(gNativeWindow->GetHandle());
+    // SDL loses its textures with a reset render device; the renderer
+    // rebuilds them, as the managed pool survived resets.
+    Platform::SetRenderResetListener([](Platform::EventType type) {
+        if (gRenderer && type == Platform::EventType::RenderDeviceReset)
+            gRenderer->NotifyDeviceReset();
+    });
     gRenderer->SetMode(designWidth_, designHeight_, fullscreen_, keepAspect_);
     gFrameClock = new KCFrameClock(&gFrameDelta);
     gSoundDevice = new KCSoundDevice;
@@ -71,13 +80,14 @@ int KCApplication::Create(const std::string& title)
         gNativeWindow->ShowMessage("Warning",
                                    "No sound device has been detected. The game will continue without audio.");
     gResourceRepository = new KCResourceRepository;
+    ResetLimiter();
     return KCCallback::Invoke(AppInit);
 }
 
 void KCApplication::ResetLimiter()
 {
     limiterClock_ = KCFrameClock();
-    updateAccumulator_ = drawAccumulator_ = 0.0f;
+    updateAccumulatorMs_ = drawAccumulatorMs_ = 0;
     updateCount_ = drawCount_ = 0;
     tickedThisPass_ = false;
 }
@@ -87,7 +97,7 @@ void KCApplication::Run()
     if (!gInput || !gRenderer)
         return;
     // The limiter measures from the start of the loop, not from whenever
-    // the application object was first reached.
+    // the application object was first reached or created.
     ResetLimiter();
     soundThread_ = StartThread(&KCApplication::SoundThreadBody, this);
     running_ = true;
@@ -117,16 +127,17 @@ int KCApplication::SoundThreadBody(void*)
 void KCApplication::UpdateStep()
 {
     tickedThisPass_ = false;
-    updateAccumulator_ += limiterClock_.Tick();
-    float remaining = 0.0f;
-    if (updateCap_ != 0 && !SlotDue(updateCount_, updateCap_, updateAccumulator_, &remaining)) {
-        // One sleep of the whole remaining time, at least a millisecond, so
-        // the limiter never spins.
-        auto ms = static_cast<uint32_t>(remaining * 1000.0f);
-        Platform::SleepMilliseconds(ms > 0 ? ms : 1);
-        return;
+    limiterClock_.Tick();
+    updateAccumulatorMs_ += static_cast<uint32_t>(limiterClock_.GetDeltaMilliseconds());
+    if (updateCap_ != 0) {
+        uint32_t slot = SlotMilliseconds(updateCount_, updateCap_);
+        if (slot > updateAccumulatorMs_) {
+            // One sleep of the whole remaining time: the limiter never spins.
+            Platform::SleepMilliseconds(slot - updateAccumulatorMs_);
+            return;
+        }
     }
-    CountStep(updateCount_, updateAccumulator_);
+    CountStep(updateCount_, updateAccumulatorMs_);
     if (gFrameClock)
         gFrameClock->Tick();
     tickedThisPass_ = true;
@@ -143,13 +154,14 @@ void KCApplication::DrawStep()
     if (!tickedThisPass_)
         return;
     tickedThisPass_ = false;
-    drawAccumulator_ += gFrameDelta.load();
-    float remaining = 0.0f;
-    if (drawCap_ != 0 && !SlotDue(drawCount_, drawCap_, drawAccumulator_, &remaining))
+    // The frame delta of this tick, in the clock's own milliseconds.
+    if (gFrameClock)
+        drawAccumulatorMs_ += static_cast<uint32_t>(gFrameClock->GetDeltaMilliseconds());
+    if (drawCap_ != 0 && SlotMilliseconds(drawCount_, drawCap_) > drawAccumulatorMs_)
         return;
     if (!gRenderer || gRenderer->BeginFrame() != 1)
         return;
-    CountStep(drawCount_, drawAccumulator_);
+    CountStep(drawCount_, drawAccumulatorMs_);
     KCCallback::Invoke(AppDraw);
     gRenderer->EndFrame();
 }
@@ -161,6 +173,7 @@ int KCApplication::Shutdown()
         soundThread_ = nullptr;
     }
     DeleteGlobal(gInput);
+    Platform::SetRenderResetListener({});
     DeleteGlobal(gRenderer);
     DeleteGlobal(gNativeWindow);
     DeleteGlobal(gFrameClock);

@@ -74,8 +74,9 @@ private:
     int designHeight_ = 768;
     int drawCap_ = 60;
     int updateCap_ = 0;
-    float drawAccumulator_ = 0.0f;
-    float updateAccumulator_ = 0.0f;
+    // Time since the start of each step's one-second window.
+    uint32_t drawAccumulatorMs_ = 0;
+    uint32_t updateAccumulatorMs_ = 0;
     int drawCount_ = 0;
     int updateCount_ = 0;
     bool tickedThisPass_ = false;

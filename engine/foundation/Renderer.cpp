@@ -116,8 +116,12 @@ void StripsFor(float low, float high, bool wrap, float halfTexel, std::vector<St
             last = first;
         if (last - first + 1.0f > float(kMaxWrapPieces))
             return; // too many: the caller clamps
-        for (float k = first; k <= last; k += 1.0f)
+        // Counted, not stepped: far from 0 a float does not move by 1.
+        const int count = int(last - first) + 1;
+        for (int i = 0; i < count; ++i) {
+            const float k = first + float(i);
             strips.push_back({k, k + 1.0f, k, -1.0f});
+        }
         return;
     }
     // Clamping: the edge texels stretched over what lies outside, sampled
@@ -135,6 +139,17 @@ float MapIntoStrip(float coordinate, const Strip& strip)
     if (strip.fixed >= 0.0f)
         return strip.fixed;
     return std::clamp(coordinate - strip.shift, 0.0f, 1.0f);
+}
+
+// Farther off the target than this a vertex is dropped with its triangle:
+// the device's rasteriser works in fixed point and must not see positions
+// it cannot represent (or ones that are not numbers at all).
+constexpr float kMaxDeviceCoordinate = float(1 << 24);
+
+bool OnDeviceRange(const Platform::DrawVertex& v)
+{
+    return std::abs(v.x) <= kMaxDeviceCoordinate && std::abs(v.y) <= kMaxDeviceCoordinate &&
+           std::isfinite(v.u) && std::isfinite(v.v);
 }
 
 uint8_t ToByte(float value)
@@ -267,13 +282,29 @@ void KS_MATRIX::RotateXYZ(float rx, float ry, float rz)
         *this = Product(RotationZ(rz), *this);
 }
 
+// Written out, since every sprite and text draw composes one: the rows of
+// scale x rotation, and a last row that moves the pivot to the position.
 void KS_MATRIX::Compose(const KS_TRANSFORM3& t)
 {
-    KS_MATRIX own = Translation(t.position.x, t.position.y, t.position.z);
+    KS_MATRIX own;
     own.RotateXYZ(t.rotation.x, t.rotation.y, t.rotation.z);
-    own = Product(Scaling(t.scale.x, t.scale.y, t.scale.z), own);
-    own = Product(Translation(-t.pivot.x, -t.pivot.y, 0.0f), own);
-    *this = Product(own, *this);
+    const float scale[3] = {t.scale.x, t.scale.y, t.scale.z};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            own.m[i][j] *= scale[i];
+    const float position[3] = {t.position.x, t.position.y, t.position.z};
+    for (int j = 0; j < 3; ++j)
+        own.m[3][j] = position[j] - t.pivot.x * own.m[0][j] - t.pivot.y * own.m[1][j];
+    *this = IsIdentity() ? own : Product(own, *this);
+}
+
+bool KS_MATRIX::IsIdentity() const
+{
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            if (m[i][j] != (i == j ? 1.0f : 0.0f))
+                return false;
+    return true;
 }
 
 void KS_MATRIX::Transform(float x, float y, float z, float out[4]) const
@@ -880,7 +911,8 @@ void KCRenderer::ProjectBatch(int outputWidth, int outputHeight)
 // Triangles whose texture coordinates leave [0, 1] are cut at the whole
 // coordinates: repeated where the word asks for wrapping, the edge texels
 // stretched (clamped) where it does not. Triangles that reach in front of
-// the near plane or beyond the far plane are dropped.
+// the near plane or beyond the far plane, or far outside the target, are
+// dropped.
 void KCRenderer::BuildTriangles()
 {
     triangles_.clear();
@@ -891,6 +923,8 @@ void KCRenderer::BuildTriangles()
         if (std::min({wa, wb, wc}) < kNearPlane * (1.0f - kUvEpsilon) || std::max({wa, wb, wc}) > farPlane_)
             continue;
         const Platform::DrawVertex &pa = screen_[a], &pb = screen_[b], &pc = screen_[c];
+        if (!OnDeviceRange(pa) || !OnDeviceRange(pb) || !OnDeviceRange(pc))
+            continue;
         const float lowU = std::min({pa.u, pb.u, pc.u}), highU = std::max({pa.u, pb.u, pc.u});
         const float lowV = std::min({pa.v, pb.v, pc.v}), highV = std::max({pa.v, pb.v, pc.v});
         if (lowU >= -kUvEpsilon && highU <= 1.0f + kUvEpsilon && lowV >= -kUvEpsilon && highV <= 1.0f + kUvEpsilon) {

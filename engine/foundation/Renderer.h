@@ -112,6 +112,8 @@ struct KS_MATRIX {
     // at): p - pivot (x, y only), scaled, turned about Z, Y, X, translated.
     void Compose(const KS_TRANSFORM3& transform);
 
+    bool IsIdentity() const;
+
     // The product a x b: a point goes through a, then b.
     static KS_MATRIX Product(const KS_MATRIX& a, const KS_MATRIX& b);
     static KS_MATRIX Translation(float x, float y, float z);

@@ -240,6 +240,9 @@ bool KCSound::Play()
     // its full level, wherever the listener stands.
     alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source_, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    // The gain is in place before the start, so a sound restarted at a low
+    // volume does not begin with a burst at full level.
+    alSourcef(source_, AL_GAIN, gain_);
     if (decodedWhole_) {
         alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffers_[0]));
     } else {
@@ -312,11 +315,18 @@ bool KCSound::IsMarkedPlaying() const
 void KCSound::SetGain(float gain)
 {
     KCSoundLockGuard lock;
+    gain_ = gain;
     if (!context_ || !source_)
         return;
     alGetError();
     alSourcef(source_, AL_GAIN, gain);
     CheckError();
+}
+
+float KCSound::GetGain() const
+{
+    KCSoundLockGuard lock;
+    return gain_;
 }
 
 void KCSound::EnsurePlaying()

@@ -53,8 +53,10 @@ public:
     // The sound thread's step: ends sounds that have played out and
     // refills at most one streaming buffer.
     void Update();
-    // The gain of the current source; nothing without a source.
+    // The gain: set on the current source at once (when there is one) and
+    // on every new source before it starts. 1 at first.
     void SetGain(float gain);
+    float GetGain() const;
 
     bool HasSource() const;
     // The playing flag: started and not stopped since.
@@ -109,6 +111,7 @@ private:
     bool looping_ = false;
     float startDelay_ = 0.0f;
     float playTime_ = 0.0f;
+    float gain_ = 1.0f;
     // The stream has given its last samples; the sound stops once the
     // source has played what is queued.
     bool ending_ = false;

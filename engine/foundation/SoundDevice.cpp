@@ -28,8 +28,6 @@ namespace {
 // Changed only under the sound lock.
 int gSoundSourcesInUse = 0;
 
-LPALCRENDERSAMPLESSOFT gRenderSamples = nullptr;
-
 } // namespace
 
 KCSoundLockGuard::KCSoundLockGuard()
@@ -100,9 +98,9 @@ int KCSoundDevice::OpenLoopback(int frequency)
         return -1;
     auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    gRenderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
         alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    if (!openLoopback || !gRenderSamples)
+    if (!openLoopback || !render)
         return -1;
     ALCdevice* device = openLoopback(nullptr);
     if (!device)
@@ -115,14 +113,17 @@ int KCSoundDevice::OpenLoopback(int frequency)
         ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
         ALC_HRTF_SOFT, ALC_FALSE,
         0};
-    return Attach(device, attributes, true);
+    if (Attach(device, attributes, true) != 1)
+        return -1;
+    renderSamples_ = render;
+    return 1;
 }
 
 int KCSoundDevice::RenderLoopback(int16_t* frames, int frameCount)
 {
-    if (!device_ || !loopback_ || !frames || frameCount < 0)
+    if (!device_ || !loopback_ || !renderSamples_ || !frames || frameCount < 0)
         return -1;
-    gRenderSamples(device_, frames, frameCount);
+    renderSamples_(device_, frames, frameCount);
     return 1;
 }
 
@@ -176,6 +177,7 @@ void KCSoundDevice::Shutdown()
         device_ = nullptr;
     }
     loopback_ = false;
+    renderSamples_ = nullptr;
 }
 
 KCSound* KCSoundDevice::CreateSound(const void* bytes, size_t size, int bufferCount, bool decodedWhole)

@@ -94,6 +94,7 @@ private:
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     bool loopback_ = false;
+    void (*renderSamples_)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;
     int lastContextError_ = 0;
     std::vector<KCSound*> sounds_;
 };

@@ -266,11 +266,16 @@ std::unique_ptr<DrawDevice> CreateWindowDrawDevice(NativeWindowHandle window, bo
     Uint32 flags = SDL_RENDERER_ACCELERATED;
     if (vsync)
         flags |= SDL_RENDERER_PRESENTVSYNC;
+    // An accelerated renderer may make SDL recreate the window for its
+    // graphics API, which forgets where the window was placed.
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sdlWindow, &x, &y);
     SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, flags);
     if (!renderer)
         renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer)
         return nullptr;
+    SDL_SetWindowPosition(sdlWindow, x, y);
     return std::make_unique<SdlDrawDevice>(sdlWindow, renderer, false);
 }
 

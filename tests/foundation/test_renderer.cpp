@@ -240,7 +240,6 @@ TEST_F(RendererTest, FlagsSetBlendAndFilterOnTheDevice)
         EXPECT_EQ(LastCall().state.blend, step.blend);
         EXPECT_EQ(LastCall().state.filter, step.filter);
         EXPECT_EQ(LastCall().state.flags, step.flags);
-        EXPECT_EQ(LastCall().texture, device_->Calls().back().texture);
     }
     renderer_->EndFrame();
 }
@@ -623,6 +622,22 @@ TEST_F(RendererTest, SetPixelsReachesTheDevice)
     EXPECT_EQ(texture->SetPixels(nullptr), -1);
     EXPECT_EQ(device_->TexturePixels(LastCall().texture), std::vector<uint32_t>(pixels, pixels + 4));
     renderer_->EndFrame();
+}
+
+// The batch that uses a texture is drawn before the texture goes.
+TEST_F(RendererTest, ReleasingTheBoundTextureFlushesFirst)
+{
+    KCTexture* texture = renderer_->CreateTexture(2, 2);
+    renderer_->BeginFrame();
+    DrawQuad(Quad(0, 0, 10, 10), texture, RenderFlag::kTexturedQuads);
+    EXPECT_TRUE(device_->Calls().empty());
+    const size_t live = device_->LiveTextureCount();
+    EXPECT_EQ(renderer_->ReleaseTexture(texture), 1);
+    ASSERT_EQ(device_->Calls().size(), 1u);
+    EXPECT_EQ(device_->LiveTextureCount(), live - 1);
+    EXPECT_EQ(renderer_->GetCurrentTexture(), nullptr);
+    renderer_->EndFrame();
+    EXPECT_EQ(device_->Calls().size(), 1u);
 }
 
 TEST_F(RendererTest, TextureReleasedOnAnotherThreadIsDeletedByTheMainThread)

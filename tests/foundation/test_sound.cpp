@@ -154,18 +154,25 @@ TEST_F(LoopbackSound, MonoEffectIsCentredAtItsFullLevel)
     EXPECT_NEAR(left, right, input / 50);
 }
 
-TEST_F(LoopbackSound, GainScalesTheSourceAndNeedsOne)
+TEST_F(LoopbackSound, GainIsKeptForTheNextSourceAndChangesAPlayingOne)
 {
     KCSound* sound = Create(EncodeOgg(Tone(1.0, 440, 0.5f, kRate, 2), 2, kRate), true);
     ASSERT_NE(sound, nullptr);
-    sound->SetGain(0.0f); // no source yet: nothing happens
+    EXPECT_FLOAT_EQ(sound->GetGain(), 1.0f);
     sound->Play();
     int full = Peak(Run(0.1), 0);
-    sound->SetGain(0.25f);
-    Run(0.05); // the change reaches the mixer over a short fade
-    int quarter = Peak(Run(0.1), 0);
+    sound->Stop();
+    Run(0.02); // the stopped source fades out
+
+    sound->SetGain(0.25f); // no source: kept for the next one
+    EXPECT_FLOAT_EQ(sound->GetGain(), 0.25f);
+    sound->Play();
+    EXPECT_NEAR(Peak(Run(0.1), 0), full / 4, full / 20);
+
+    sound->SetGain(1.0f);
+    Run(0.05); // a playing source fades to its new gain
+    EXPECT_NEAR(Peak(Run(0.1), 0), full, full / 20);
     EXPECT_TRUE(sound->IsMarkedPlaying());
-    EXPECT_NEAR(quarter, full / 4, full / 20);
 }
 
 TEST_F(LoopbackSound, StreamedSoundRefillsEndsAndPlaysAgainFromTheStart)

@@ -7,38 +7,32 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using KEL::Platform::SingleInstanceLock;
 
 namespace {
 
 const char* kName = "KelTestInstance";
 
-// Runs the ChildTriesTheLock case of this binary in a new process; its exit
-// status is 0 when the child saw what it was told to expect.
-int RunChild(const std::string& expect)
+// Tries the lock in a forked process (a second process with its own open
+// file, as a second start of the game would be); 0 when it got the result
+// it was told to expect.
+int RunChild(SingleInstanceLock::Result expect)
 {
-    setenv("KEL_TEST_LOCK_EXPECT", expect.c_str(), 1);
-    int status = KelTest::RunProcess(
-        {"/proc/self/exe", "--gtest_filter=SingleInstanceChild.ChildTriesTheLock"});
-    unsetenv("KEL_TEST_LOCK_EXPECT");
-    return status;
+    pid_t pid = fork();
+    if (pid == 0) {
+        SingleInstanceLock lock;
+        _exit(lock.Acquire(kName) == expect ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 } // namespace
-
-// Not a test of its own: the body the parent's child processes run.
-TEST(SingleInstanceChild, ChildTriesTheLock)
-{
-    const char* expect = std::getenv("KEL_TEST_LOCK_EXPECT");
-    if (!expect)
-        GTEST_SKIP() << "run by SingleInstance tests in a child process";
-    SingleInstanceLock lock;
-    SingleInstanceLock::Result result = lock.Acquire(kName);
-    if (std::string(expect) == "refused")
-        EXPECT_EQ(result, SingleInstanceLock::Result::Refused);
-    else
-        EXPECT_EQ(result, SingleInstanceLock::Result::Acquired);
-}
 
 TEST(SingleInstance, SecondProcessIsRefusedWhileTheFirstHoldsTheLock)
 {
@@ -49,11 +43,11 @@ TEST(SingleInstance, SecondProcessIsRefusedWhileTheFirstHoldsTheLock)
     ASSERT_EQ(lock.Acquire(kName), SingleInstanceLock::Result::Acquired);
     EXPECT_TRUE(lock.IsHeld());
     EXPECT_TRUE(std::filesystem::exists(runtime.Path() / "KelTestInstance.lock"));
-    EXPECT_EQ(RunChild("refused"), 0);
+    EXPECT_EQ(RunChild(SingleInstanceLock::Result::Refused), 0);
 
     lock.Release();
     EXPECT_FALSE(lock.IsHeld());
-    EXPECT_EQ(RunChild("acquired"), 0);
+    EXPECT_EQ(RunChild(SingleInstanceLock::Result::Acquired), 0);
 }
 
 TEST(SingleInstance, LockFileFolder)

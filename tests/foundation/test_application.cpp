@@ -1,0 +1,316 @@
+// The application object: Create's steps, the frame loop's caps on
+// simulated time, lost and reset devices, and Shutdown.
+#include "engine/foundation/Application.h"
+#include "engine/foundation/FrameClock.h"
+#include "engine/foundation/Input.h"
+#include "engine/foundation/NativeWindow.h"
+#include "engine/foundation/PropertyMap.h"
+#include "engine/foundation/Renderer.h"
+#include "engine/foundation/ResourceRepository.h"
+#include "engine/foundation/SoundDevice.h"
+#include "engine/foundation/Thread.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+using namespace KEL;
+using KEL::Platform::SimulatedTime;
+
+namespace {
+
+// What the slots saw during one run.
+struct Seen {
+    int inits = 0;
+    int updates = 0;
+    int draws = 0;
+    int runStarts = 0;
+    int exits = 0;
+    int resets = 0;
+    double updateDelta = 0.0; // summed frame delta over the updates
+    double drawDelta = 0.0;   // summed frame delta over the draws
+    std::vector<double> drawTickTimes;
+    int32_t initResult = 1;
+    int stopAfterUpdates = 0;  // clear the running flag at this update
+    uint32_t stopAfterMs = 0;  // or once the clock is past this time
+};
+Seen gSeen;
+
+int32_t OnInit(uintptr_t)
+{
+    ++gSeen.inits;
+    return gSeen.initResult;
+}
+
+int32_t OnUpdate(uintptr_t)
+{
+    if (gSeen.stopAfterMs && Platform::GetMilliseconds() > gSeen.stopAfterMs) {
+        KCApplication::Get()->SetRunning(false);
+        return 1;
+    }
+    ++gSeen.updates;
+    gSeen.updateDelta += gFrameDelta.load();
+    if (gSeen.stopAfterUpdates && gSeen.updates >= gSeen.stopAfterUpdates)
+        KCApplication::Get()->SetRunning(false);
+    return 1;
+}
+
+int32_t OnDraw(uintptr_t)
+{
+    ++gSeen.draws;
+    gSeen.drawDelta += gFrameDelta.load();
+    gSeen.drawTickTimes.push_back(gFrameClock->GetTimeSeconds());
+    return 1;
+}
+
+int32_t OnRunStart(uintptr_t) { return ++gSeen.runStarts; }
+int32_t OnExit(uintptr_t) { return ++gSeen.exits; }
+int32_t OnDeviceReset(uintptr_t) { return ++gSeen.resets; }
+
+class ApplicationTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        gSeen = Seen{};
+        Install(AppInit, &OnInit);
+        Install(AppUpdate, &OnUpdate);
+        Install(AppDraw, &OnDraw);
+        Install(AppRunStart, &OnRunStart);
+        Install(AppExit, &OnExit);
+        Install(AppDeviceReset, &OnDeviceReset);
+        app_ = KCApplication::Get();
+    }
+
+    void TearDown() override
+    {
+        app_->Shutdown();
+        for (KCCallback** slot : {&AppInit, &AppUpdate, &AppDraw, &AppRunStart, &AppExit, &AppDeviceReset}) {
+            delete *slot;
+            *slot = nullptr;
+        }
+        Platform::SetMessageCapture({});
+    }
+
+    static void Install(KCCallback*& slot, KCCallback::Function function)
+    {
+        delete slot;
+        slot = KCCallback::Create(function, nullptr, 0);
+    }
+
+    KCApplication* app_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(ApplicationTest, CreateMakesThePlatformObjectsAndReturnsTheInitResult)
+{
+    SimulatedTime time;
+    gSeen.initResult = 7;
+    EXPECT_EQ(app_->Create("Title"), 7);
+    EXPECT_EQ(gSeen.inits, 1);
+    EXPECT_EQ(app_->GetTitle(), "Title");
+    EXPECT_NE(gInput, nullptr);
+    ASSERT_NE(gNativeWindow, nullptr);
+    EXPECT_NE(gNativeWindow->GetHandle(), nullptr);
+    EXPECT_EQ(gNativeWindow->GetWidth(), 1024);
+    EXPECT_EQ(gNativeWindow->GetHeight(), 768);
+    EXPECT_NE(gRenderer, nullptr);
+    EXPECT_NE(gFrameClock, nullptr);
+    EXPECT_NE(gSoundDevice, nullptr);
+    EXPECT_NE(gResourceRepository, nullptr);
+    EXPECT_EQ(app_->GetDesktopSize().x, gScreenWidth);
+
+    gCommandLineOptions = new KCPropertyMap;
+    EXPECT_EQ(app_->Shutdown(), 1);
+    EXPECT_EQ(gInput, nullptr);
+    EXPECT_EQ(gNativeWindow, nullptr);
+    EXPECT_EQ(gRenderer, nullptr);
+    EXPECT_EQ(gFrameClock, nullptr);
+    EXPECT_EQ(gSoundDevice, nullptr);
+    EXPECT_EQ(gResourceRepository, nullptr);
+    EXPECT_EQ(gCommandLineOptions, nullptr);
+}
+
+// OpenAL reads its driver list once per process: like every case here,
+// this one relies on running in a process of its own.
+TEST_F(ApplicationTest, MissingSoundDeviceWarnsAndStartUpGoesOn)
+{
+    setenv("ALSOFT_DRIVERS", "no-such-backend", 1);
+    std::vector<std::pair<std::string, std::string>> boxes;
+    Platform::SetMessageCapture([&](const std::string& c, const std::string& t) { boxes.emplace_back(c, t); });
+    EXPECT_EQ(app_->Create(""), 1);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, "Warning");
+    EXPECT_EQ(boxes[0].second, "No sound device has been detected. The game will continue without audio.");
+    EXPECT_NE(gSoundDevice, nullptr); // the silent device stays
+    EXPECT_NE(gResourceRepository, nullptr);
+    EXPECT_EQ(gSeen.inits, 1);
+}
+
+TEST_F(ApplicationTest, BothCapsAt60GiveSixtyUpdatesAndNoMoreDrawsThanTicksInOneSecond)
+{
+    SimulatedTime time(0);
+    ASSERT_EQ(app_->Create(""), 1);
+    app_->SetUpdateCap(60);
+    app_->SetDrawCap(60);
+    gSeen.stopAfterMs = 1000;
+    app_->Run();
+
+    EXPECT_EQ(gSeen.runStarts, 1);
+    EXPECT_EQ(gSeen.exits, 1);
+    EXPECT_EQ(gSeen.updates, 60);
+    // A draw for every tick, never more: the game's time (the frame delta
+    // its draw callback sees) is the clock's time, one second.
+    EXPECT_EQ(gSeen.draws, 60);
+    EXPECT_NEAR(gSeen.updateDelta, 1.0, 1e-5);
+    EXPECT_NEAR(gSeen.drawDelta, 1.0, 1e-5);
+    // At most one draw per clock tick.
+    for (size_t i = 1; i < gSeen.drawTickTimes.size(); ++i)
+        EXPECT_LT(gSeen.drawTickTimes[i - 1], gSeen.drawTickTimes[i]) << i;
+    // Every millisecond that passed was slept, none spun away.
+    EXPECT_EQ(time.Slept(), time.Now());
+}
+
+TEST_F(ApplicationTest, CapZeroNeverSleepsAndDrawsEveryPass)
+{
+    SimulatedTime time(0);
+    ASSERT_EQ(app_->Create(""), 1);
+    app_->SetUpdateCap(0);
+    app_->SetDrawCap(0);
+    gSeen.stopAfterUpdates = 25;
+    app_->Run();
+    EXPECT_EQ(time.Slept(), 0u);
+    EXPECT_EQ(gSeen.updates, 25);
+    EXPECT_EQ(gSeen.draws, 24); // the last pass ends after its update step
+}
+
+TEST_F(ApplicationTest, DrawCapAloneLimitsDrawsToItsRate)
+{
+    SimulatedTime time(0);
+    ASSERT_EQ(app_->Create(""), 1);
+    app_->SetUpdateCap(0);
+    app_->SetDrawCap(60);
+    // Each pass takes 4 ms of simulated time; two seconds of passes.
+    for (int pass = 0; pass < 500; ++pass) {
+        time.Advance(4);
+        app_->UpdateStep();
+        app_->DrawStep();
+    }
+    EXPECT_EQ(time.Slept(), 0u);
+    EXPECT_LE(gSeen.draws, 120);
+    EXPECT_GE(gSeen.draws, 110);
+}
+
+TEST_F(ApplicationTest, LostDeviceSkipsDrawsAndAResetFiresTheSlot)
+{
+    SimulatedTime time(0);
+    ASSERT_EQ(app_->Create(""), 1);
+    app_->SetUpdateCap(0);
+    app_->SetDrawCap(0);
+    auto passes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            time.Advance(16);
+            app_->UpdateStep();
+            app_->DrawStep();
+        }
+    };
+    // Creating the device is itself a reset; count only the later ones.
+    const int resetsAtStart = gSeen.resets;
+    gRenderer->SetDeviceStateForTesting(KCRenderer::DeviceState::Lost);
+    passes(10);
+    EXPECT_EQ(gSeen.updates, 10);
+    EXPECT_EQ(gSeen.draws, 0);
+    EXPECT_EQ(gSeen.resets, resetsAtStart);
+
+    gRenderer->SetDeviceStateForTesting(KCRenderer::DeviceState::Resettable);
+    passes(10);
+    EXPECT_EQ(gSeen.updates, 20);
+    EXPECT_EQ(gSeen.resets, resetsAtStart + 1);
+    EXPECT_EQ(gSeen.draws, 9); // the pass that reset the device draws nothing
+}
+
+namespace {
+// A game main as the game writes it: a failed Create is not run.
+int32_t GameMain(uintptr_t)
+{
+    KCApplication* app = KCApplication::Get();
+    if (app->Create("") < 0)
+        return -100500;
+    app->Run();
+    return 100500;
+}
+} // namespace
+
+TEST_F(ApplicationTest, NegativeInitResultIsPassedOnAndRunIsNotCalled)
+{
+    gSeen.initResult = -112;
+    EXPECT_EQ(app_->Create(""), -112);
+    app_->Shutdown();
+
+    KCAppRegistrar registrar(&GameMain);
+    char program[] = "solitaire";
+    char* argv[] = {program, nullptr};
+    EXPECT_EQ(EngineMain(1, argv), -100500);
+    EXPECT_EQ(gSeen.inits, 2);
+    EXPECT_EQ(gSeen.runStarts, 0);
+    EXPECT_EQ(gSeen.exits, 0);
+    EXPECT_TRUE(GetThreadList().empty()); // no sound thread was started
+    delete AppMain;
+    delete AppClose;
+    AppMain = AppClose = nullptr;
+}
+
+TEST_F(ApplicationTest, RunWithoutCreateReturnsAtOnce)
+{
+    app_->Run();
+    EXPECT_EQ(gSeen.runStarts, 0);
+    EXPECT_EQ(gSeen.exits, 0);
+}
+
+namespace {
+int32_t StopOnFirstUpdate(uintptr_t)
+{
+    ++gSeen.updates;
+    // The sound thread runs now, started by Run.
+    gSeen.runStarts += static_cast<int>(GetThreadList().size()) * 100;
+    KCApplication::Get()->SetRunning(false);
+    return 1;
+}
+} // namespace
+
+TEST_F(ApplicationTest, ShutdownStopsTheSoundThread)
+{
+    ASSERT_EQ(app_->Create(""), 1);
+    Install(AppUpdate, &StopOnFirstUpdate);
+    app_->SetUpdateCap(0);
+    app_->Run();
+    EXPECT_EQ(gSeen.updates, 1);
+    EXPECT_EQ(gSeen.runStarts, 101);
+    ASSERT_EQ(GetThreadList().size(), 1u);
+    EXPECT_EQ(GetThreadList()[0]->GetExitCode(), kThreadStillActive);
+    app_->Shutdown();
+    EXPECT_TRUE(GetThreadList().empty());
+}
+
+TEST_F(ApplicationTest, VideoModeAskedFromAnotherThreadWaitsForTheMainThread)
+{
+    ASSERT_EQ(app_->Create(""), 1);
+    std::thread([] { KCApplication::Get()->SetVideoMode(1024, 768, true, true); }).join();
+    EXPECT_FALSE(app_->IsFullscreen());
+    EXPECT_FALSE(gNativeWindow->IsFullscreen());
+    PumpMessages(gInput, gNativeWindow);
+    EXPECT_TRUE(app_->IsFullscreen());
+    EXPECT_TRUE(app_->KeepsAspect());
+    EXPECT_TRUE(gNativeWindow->IsFullscreen());
+    EXPECT_TRUE(gNativeWindow->KeepsAspect());
+
+    // The same four values again change nothing.
+    app_->SetVideoMode(1024, 768, true, true);
+    app_->SetVideoMode(1024, 768, false, false);
+    EXPECT_FALSE(gNativeWindow->IsFullscreen());
+}

@@ -1,0 +1,140 @@
+// One frame through the renderer on SDL's software renderer, compared with
+// a committed image: alpha-blended, additive and vertex-coloured textured
+// quads, a wrapped quad and a line of text in the baked DejaVu font.
+//
+// To make the image again after a deliberate change, run the test with
+// KEL_UPDATE_GOLDEN=1; it then writes tests/foundation/golden/render_scene.png
+// instead of comparing. Look at the new image before committing it.
+#include "engine/foundation/Font.h"
+#include "engine/foundation/Renderer.h"
+#include "engine/platform/DrawDevice.h"
+#include "engine/platform/Image.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cstdlib>
+
+using namespace KEL;
+
+namespace {
+
+const uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+void DrawQuad(float x, float y, float w, float h, const uint32_t colors[4], KCTexture* texture, uint32_t flags,
+              float uMax = 1.0f, float vMax = 1.0f)
+{
+    KS_VERTEX v[4];
+    v[0].SetPosition(x, y, 0);
+    v[1].SetPosition(x + w, y, 0);
+    v[2].SetPosition(x + w, y + h, 0);
+    v[3].SetPosition(x, y + h, 0);
+    v[0].SetUV(0, 0);
+    v[1].SetUV(uMax, 0);
+    v[2].SetUV(uMax, vMax);
+    v[3].SetUV(0, vMax);
+    for (int i = 0; i < 4; ++i)
+        v[i].SetColor(colors[i]);
+    gRenderer->Draw(v, texture, &flags, 4, kQuadIndices, 6);
+}
+
+// 32 x 32 checker of 8-pixel cells: opaque orange and half-transparent
+// white, with a blue frame one texel wide.
+std::vector<uint32_t> Checker()
+{
+    std::vector<uint32_t> pixels(32 * 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            uint32_t c = ((x / 8 + y / 8) % 2) ? 0x80FFFFFF : 0xFFFF8000;
+            if (x == 0 || y == 0 || x == 31 || y == 31)
+                c = 0xFF2040FF;
+            pixels[y * 32 + x] = c;
+        }
+    return pixels;
+}
+
+std::filesystem::path GoldenPath()
+{
+    return KelTest::SourceDir() / "tests/foundation/golden/render_scene.png";
+}
+
+} // namespace
+
+TEST(RenderGolden, SceneMatchesTheCommittedImage)
+{
+    auto device = Platform::CreateOffscreenDrawDevice(256, 128);
+    ASSERT_TRUE(device);
+    KCRenderer renderer;
+    ASSERT_EQ(renderer.Init(std::move(device)), 1);
+    renderer.SetMode(256, 128, false, false);
+    renderer.SetClearColor(0xFF203048);
+    gRenderer = &renderer;
+
+    KCTexture* checker = renderer.CreateTexture(32, 32);
+    ASSERT_NE(checker, nullptr);
+    checker->SetPixels(Checker().data());
+
+    const auto fonts = KelTest::SourceDir() / "Resources/data/share/fonts";
+    pugi::xml_document description;
+    ASSERT_TRUE(description.load_file((fonts / "dejavu_sans_16.xml").c_str()));
+    KCTexture* page = renderer.LoadTexture((fonts / "dejavu_sans_16.png").string());
+    ASSERT_NE(page, renderer.GetDefaultTexture());
+    KC_TEXT_FONT font;
+    ASSERT_TRUE(font.LoadFromXml(&description, page, 64));
+    font.SetHotSpot(0);
+    font.SetColor(0xFFFFE070);
+
+    ASSERT_EQ(renderer.BeginFrame(), 1);
+    const uint32_t white[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    const uint32_t tint[4] = {0xFF4080FF, 0xFF4080FF, 0xFF4080FF, 0xFF4080FF};
+    const uint32_t corners[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0x80FFFFFF};
+    const uint32_t textured = RenderFlag::kTexturedQuads;
+    // Alpha-blended, then additive over it, then vertex-coloured.
+    DrawQuad(8, 8, 64, 64, white, checker, textured);
+    DrawQuad(40, 24, 64, 64, tint, checker, textured | RenderFlag::kAdditive);
+    DrawQuad(116, 8, 64, 64, corners, checker, textured);
+    // Untextured colour through the default texture, and the checker
+    // repeated twice each way.
+    const uint32_t green[4] = {0xC000C060, 0xC000C060, 0xC000C060, 0xC000C060};
+    DrawQuad(188, 8, 24, 64, green, renderer.GetDefaultTexture(), textured);
+    DrawQuad(216, 8, 32, 32, white, checker, textured | RenderFlag::kWrapU | RenderFlag::kWrapV, 2, 2);
+    EXPECT_GT(font.DrawTextLiteral(8, 96, L"Solitaire AV Ёжик 42?"), 0);
+
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(renderer.ReadPixels(pixels, width, height));
+    renderer.EndFrame();
+    gRenderer = nullptr;
+    ASSERT_EQ(width, 256);
+    ASSERT_EQ(height, 128);
+
+    Platform::Image actual;
+    actual.width = width;
+    actual.height = height;
+    actual.pixels = pixels;
+    if (std::getenv("KEL_UPDATE_GOLDEN")) {
+        std::filesystem::create_directories(GoldenPath().parent_path());
+        ASSERT_TRUE(Platform::SavePng(GoldenPath().string(), actual));
+        GTEST_SKIP() << "wrote " << GoldenPath();
+    }
+
+    Platform::Image golden;
+    ASSERT_TRUE(Platform::LoadImageFile(GoldenPath().string(), golden)) << GoldenPath();
+    ASSERT_EQ(golden.width, width);
+    ASSERT_EQ(golden.height, height);
+    int worst = 0, differing = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        int pixelWorst = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = int((pixels[i] >> shift) & 0xFF), b = int((golden.pixels[i] >> shift) & 0xFF);
+            pixelWorst = std::max(pixelWorst, std::abs(a - b));
+        }
+        worst = std::max(worst, pixelWorst);
+        differing += pixelWorst > 2 ? 1 : 0;
+    }
+    if (differing > 0)
+        Platform::SavePng("render_scene.actual.png", actual);
+    EXPECT_EQ(differing, 0) << "pixels off by more than 2 (worst " << worst
+                            << "); this run's image is render_scene.actual.png in the test's folder";
+}

@@ -1,0 +1,63 @@
+// layer: kel_foundation
+// Arbitrary bytes as an Ogg Vorbis sound: created decoded whole and
+// streamed, then played for a few sound-thread periods on the loopback
+// device, then removed.
+#include "engine/foundation/FrameClock.h"
+#include "engine/foundation/Sound.h"
+#include "engine/foundation/SoundDevice.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kBlock = kRate / 100;
+
+KEL::KCSoundDevice& Device()
+{
+    static KEL::KCSoundDevice device;
+    return device;
+}
+
+// Made once, before the first input, so no input seems to keep memory.
+std::vector<int16_t>& Mix()
+{
+    static std::vector<int16_t> mix(static_cast<size_t>(kBlock) * 2);
+    return mix;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    KEL::gFrameDelta = 0.01f;
+    if (Device().OpenLoopback(kRate) != 1)
+        __builtin_trap();
+    Mix();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // The repository hands sounds bytes of their own; a copy lets the
+    // sanitiser see any read past them.
+    std::vector<uint8_t> bytes(data, data + size);
+    std::vector<int16_t>& mix = Mix();
+    for (bool decodedWhole : {true, false}) {
+        KEL::KCSound* sound = Device().CreateSound(bytes.data(), bytes.size(), 2, decodedWhole);
+        if (!sound)
+            continue;
+        sound->Play();
+        for (int i = 0; i < 6; ++i) {
+            Device().RenderLoopback(mix.data(), kBlock);
+            Device().Update();
+        }
+        sound->Restart();
+        Device().Update();
+        if (Device().Remove(sound) != 1 || KEL::GetSoundSourcesInUse() != 0)
+            __builtin_trap();
+    }
+    return 0;
+}
