@@ -161,7 +161,8 @@ TEST_F(SpriteTest, ReferenceCountsReturnToZero)
         G_SPRITE assigned;
         assigned = copy;
         EXPECT_EQ(References("card.png"), 3);
-        assigned = assigned;
+        G_SPRITE& same = assigned;
+        assigned = same; // self-assignment changes nothing
         EXPECT_EQ(References("card.png"), 3);
         G_SPRITE plain;
         assigned = plain; // gives its texture back
