@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,16 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// Joins the pieces by appending (GCC 12 misreports operator+ chains of
+// short strings at -O2).
+std::string Join(std::initializer_list<std::string> pieces)
+{
+    std::string text;
+    for (const std::string& piece : pieces)
+        text.append(piece);
+    return text;
+}
+
 // Logs every event as "tag:event" and its deletion as "~tag"; the handler
 // decides the result.
 struct Probe : KC_BASE {
@@ -24,11 +35,11 @@ struct Probe : KC_BASE {
     {
         priority = priority_;
     }
-    ~Probe() override { log->push_back("~" + tag); }
+    ~Probe() override { log->push_back(Join({"~", tag})); }
 
     int32_t Process(int32_t event, float, float, float, uintptr_t d) override
     {
-        log->push_back(tag + ":" + std::to_string(event));
+        log->push_back(Join({tag, ":", std::to_string(event)}));
         lastD = d;
         return onProcess ? onProcess(event) : 0;
     }
@@ -165,7 +176,7 @@ TEST_F(BaseListTest, GroupFilters)
         filtered.drawThreshold = c.threshold;
         Log seen;
         for (uint8_t g = 0; g < 3; ++g) {
-            auto* p = new Probe("g" + std::to_string(g), &seen);
+            auto* p = new Probe(Join({"g", std::to_string(g)}), &seen);
             p->updateGroup = g;
             p->drawGroup = g;
             filtered.Add(p);
@@ -173,14 +184,14 @@ TEST_F(BaseListTest, GroupFilters)
         filtered.Update();
         Log expected;
         for (const auto& tag : c.ticked)
-            expected.push_back(tag + ":1");
+            expected.push_back(Join({tag, ":1"}));
         EXPECT_EQ(seen, expected);
 
         seen.clear();
         filtered.Draw();
         expected.clear();
         for (auto it = c.ticked.rbegin(); it != c.ticked.rend(); ++it)
-            expected.push_back(*it + ":2");
+            expected.push_back(Join({*it, ":2"}));
         EXPECT_EQ(seen, expected);
         filtered.Clear();
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -13,21 +14,31 @@ namespace {
 
 using Log = std::vector<std::string>;
 
+// Joins the pieces by appending (GCC 12 misreports operator+ chains of
+// short strings at -O2).
+std::string Join(std::initializer_list<std::string> pieces)
+{
+    std::string text;
+    for (const std::string& piece : pieces)
+        text.append(piece);
+    return text;
+}
+
 struct Recorder : KC_GUI_OBJECT {
     Recorder(int32_t id, Log* log_) : KC_GUI_OBJECT(id), log(log_) {}
-    ~Recorder() override { log->push_back("~" + std::to_string(GetId())); }
-    void Draw() override { log->push_back("draw " + std::to_string(GetId())); }
+    ~Recorder() override { log->push_back(Join({"~", std::to_string(GetId())})); }
+    void Draw() override { log->push_back(Join({"draw ", std::to_string(GetId())})); }
     void SetEnabled(bool enabled) override
     {
-        log->push_back("enabled " + std::to_string(GetId()));
+        log->push_back(Join({"enabled ", std::to_string(GetId())}));
         KC_GUI_OBJECT::SetEnabled(enabled);
     }
     void SetAlpha(float alpha) override
     {
-        log->push_back("alpha " + std::to_string(GetId()) + " " + std::to_string(static_cast<int>(alpha * 10)));
+        log->push_back(Join({"alpha ", std::to_string(GetId()), " ", std::to_string(static_cast<int>(alpha * 10))}));
     }
-    void RestoreResources() override { log->push_back("restore " + std::to_string(GetId())); }
-    void ReleaseResources() override { log->push_back("release " + std::to_string(GetId())); }
+    void RestoreResources() override { log->push_back(Join({"restore ", std::to_string(GetId())})); }
+    void ReleaseResources() override { log->push_back(Join({"release ", std::to_string(GetId())})); }
     Log* log;
 };
 
