@@ -245,19 +245,26 @@ KCTexture* KCResourceRepository::GetTexture(const std::string& key)
     if (!entry->IsLoaded()) {
         if (!LoadBytes(*entry))
             return ResourceMedia::DefaultTexture();
-        KCTexture* texture = ResourceMedia::CreateTexture(
+        KCTexture* created = ResourceMedia::CreateTexture(
             entry->GetBytes(), static_cast<size_t>(entry->GetDataSize()), Extension(entry->GetName()));
-        if (!texture)
-            texture = ResourceMedia::DefaultTexture();
-        if (!texture) {
+        if (!created)
+            created = ResourceMedia::DefaultTexture();
+        if (!created) {
             // No renderer: nothing to hand out or to count.
             KCPaths::FreeResourceData(*entry);
             return nullptr;
         }
-        entry->StoreTexture(texture);
+        entry->StoreTexture(created);
     }
-    entry->AddReference();
-    return static_cast<KCTexture*>(entry->GetData());
+    KCTexture* texture = static_cast<KCTexture*>(entry->GetData());
+    // An image that did not decode leaves the default texture in its entry.
+    // Nobody can give that texture back (ReleaseTexture ignores it), so a
+    // reference counted on it would keep the entry loaded for good and its
+    // folder's unmount would never finish. Collection unloads the entry,
+    // and the next request tries the image again.
+    if (texture != ResourceMedia::DefaultTexture())
+        entry->AddReference();
+    return texture;
 }
 
 KCSound* KCResourceRepository::GetSound(const std::string& key, bool decodedWhole, int bufferCount)

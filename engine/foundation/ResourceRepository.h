@@ -58,8 +58,9 @@ public:
     // Raw bytes, or null. Bytes of a folder file end with an added zero
     // byte that the size counts. The size is stored in *size when given.
     void* GetData(const std::string& key, int* size = nullptr);
-    // The texture, or the renderer's default texture (no reference is
-    // counted then) when the key finds nothing or loading fails.
+    // The texture, or the renderer's default texture when the key finds
+    // nothing or loading or decoding fails. No reference is ever counted
+    // on the default texture.
     KCTexture* GetTexture(const std::string& key);
     // A sound over the entry's bytes, or null. decodedWhole is the sound
     // record's "streamed" flag (true: decoded into one buffer).

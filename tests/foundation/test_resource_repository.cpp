@@ -443,18 +443,40 @@ TEST_F(RepositoryTextureTest, TheDefaultTextureStandsForWhatCannotBeHad)
     EXPECT_FALSE(repository.ReleaseTexture(fallback)) << "releasing the default texture is ignored";
     EXPECT_FALSE(repository.ReleaseTexture(nullptr));
 
-    // An image that does not decode is stored as the default texture and
-    // counted like any texture.
+    // An image that does not decode is stored as the default texture, and
+    // no reference is counted on it: nobody could give one back.
     EXPECT_EQ(repository.GetTexture("broken.png"), fallback);
+    EXPECT_EQ(repository.GetTexture("gfx broken.png"), fallback) << "the stored failure is handed out";
     KCResourceEntry* entry = repository.Find("broken.png");
     EXPECT_EQ(entry->GetKind(), KEL::kResourceTexture);
-    EXPECT_EQ(entry->GetReferenceCount(), 1);
+    EXPECT_TRUE(entry->IsLoaded());
+    EXPECT_EQ(entry->GetReferenceCount(), 0);
+    EXPECT_FALSE(repository.ReleaseTexture(fallback)) << "what a holder of it tries";
+    EXPECT_EQ(entry->GetReferenceCount(), 0);
     // Collecting it never gives the renderer's own default texture back.
-    repository.ReleaseByName("broken.png");
     const size_t before = renderer.GetTextureCount();
     EXPECT_EQ(repository.CollectGarbage(), 1);
     EXPECT_EQ(renderer.GetTextureCount(), before);
     EXPECT_EQ(renderer.GetDefaultTexture(), fallback);
+    EXPECT_FALSE(entry->IsLoaded());
+    EXPECT_EQ(repository.GetTexture("broken.png"), fallback) << "tried again after the collection";
+    EXPECT_EQ(entry->GetReferenceCount(), 0);
+}
+
+// An undecodable image does not pin its folder: the game collects, then
+// unmounts, and the folder must go.
+TEST_F(RepositoryTextureTest, AFolderWithAnUndecodableImageStillUnmounts)
+{
+    KEL::KCTexture* texture = repository.GetTexture("gfx font.png");
+    ASSERT_NE(texture, renderer.GetDefaultTexture());
+    ASSERT_EQ(repository.GetTexture("gfx broken.png"), renderer.GetDefaultTexture());
+    ASSERT_EQ(repository.GetTexture("gfx broken.png"), renderer.GetDefaultTexture());
+    EXPECT_TRUE(repository.ReleaseTexture(texture));
+
+    EXPECT_EQ(repository.CollectGarbage(), 2);
+    EXPECT_TRUE(repository.Unmount("gfx"));
+    EXPECT_TRUE(repository.GetFolders().empty());
+    EXPECT_EQ(repository.Find("broken.png"), nullptr);
 }
 
 namespace {
