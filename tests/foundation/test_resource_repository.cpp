@@ -114,6 +114,19 @@ TEST_F(RepositoryTest, MountResults)
     EXPECT_EQ(repository.GetFolders()[0]->name, "pack");
 }
 
+TEST_F(RepositoryTest, TheMainFolderSkipsNamesAFolderAlreadyHolds)
+{
+    Write("shared.txt", "main");
+    Write("own.txt", "main only");
+    Write("data/shared.txt", "data");
+    ASSERT_EQ(repository.Mount("data"), 1);
+    ASSERT_EQ(repository.Mount(""), 1);
+    ASSERT_NE(repository.Find("shared.txt"), nullptr);
+    EXPECT_EQ(repository.Find("shared.txt")->GetContainer(), "data") << "known before the main folder came";
+    ASSERT_NE(repository.Find("own.txt"), nullptr);
+    EXPECT_EQ(repository.Find("own.txt")->GetContainer(), "");
+}
+
 TEST_F(RepositoryTest, TheMainFolderWithoutFilesMountsNothing)
 {
     fs::create_directories(KelTest::ResourcesRoot::Resources() / "data");
