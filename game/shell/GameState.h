@@ -119,6 +119,6 @@ void SetWindowManager(KEL::KCWindowManager* windows);
 // player is forgotten, then every single object, in the order shutdown
 // deletes them (sound groups, trophy list, string table, player list,
 // window manager, pack list, font map, game object, event hub, tutorial,
-// effect library, leaderboard table). Settings, editions, design size and card faces stay: they live to the
-// process's end.
+// effect library, leaderboard table). Settings, editions, design size and
+// card faces stay: they live to the process's end.
 void ClearGameObjects();

@@ -154,6 +154,18 @@ TEST_F(BaseListTest, StopEndsThePassAndKeepsTheResortForTheNext)
     EXPECT_EQ(Order(list), (std::vector<std::string>{"up", "stop", "a", "behind"}));
 }
 
+TEST_F(BaseListTest, ElementOutsideTheFilterStillCountsForTheResort)
+{
+    // "idle" is never ticked (group 0), but its priority is compared all
+    // the same: it moves to the front after the pass.
+    Make("low", 0.0f);
+    Make("idle", 4.0f)->updateGroup = 0;
+    Make("below", -1.0f);
+    list.Update();
+    EXPECT_EQ(log, (Log{"low:1", "below:1"}));
+    EXPECT_EQ(Order(list), (std::vector<std::string>{"idle", "low", "below"}));
+}
+
 TEST_F(BaseListTest, GroupFilters)
 {
     struct Case {
@@ -231,6 +243,12 @@ TEST_F(BaseListTest, BroadcastReachesGroupZeroAndFilters)
     EXPECT_EQ(list.Broadcast(50, 0, 0, 0, 0, nullptr, nullptr, 7), 42);
     EXPECT_EQ(list.Broadcast(50, 0, 0, 0, 0, "bot_swing", nullptr, 7), 0);
     EXPECT_EQ(log, (Log{"a:50", "b:50", "b:50"}));
+
+    // A stop does not end a broadcast either.
+    log.clear();
+    a->onProcess = [](int32_t) { return kProcessStop; };
+    EXPECT_EQ(list.Broadcast(50, 0, 0, 0, 0), 42);
+    EXPECT_EQ(log, (Log{"a:50", "b:50"}));
 }
 
 TEST_F(BaseListTest, PointerWideArgumentReachesTheElement)

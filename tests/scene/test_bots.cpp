@@ -141,7 +141,16 @@ TEST_F(BotTest, MoveLoopGoesBackAndForthWithPausesAndNeverEnds)
     EXPECT_EQ(xs, expected);
     EXPECT_EQ(legs, 4);
     EXPECT_FALSE(list.IsEmpty());
-    list.Clear();
+
+    // Finishing it drops the running leg: the loop ends at its next tick
+    // and the transform stays where the leg left it.
+    list.Update();
+    const float here = transform.position.x;
+    loop->Finish();
+    list.Update();
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_FLOAT_EQ(transform.position.x, here);
+    EXPECT_EQ(legs, 4);
 }
 
 TEST_F(BotTest, LerpFloatStepsAndEndsOnTheEndValue)

@@ -4,12 +4,20 @@
 #include "engine/foundation/EditionsConfig.h"
 #include "engine/foundation/Paths.h"
 #include "engine/foundation/Plist.h"
+#include "engine/foundation/ResourceRepository.h"
+#include "engine/foundation/Sound.h"
+#include "engine/foundation/SoundDevice.h"
 #include "engine/foundation/SoundLibrary.h"
+#include "tests/support/OggEncoder.h"
+#include "tests/support/ResourcesRoot.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <cstdlib>
 #include <string>
+
+KEL_TEST_RESOURCES_ROOT();
 
 namespace {
 
@@ -212,8 +220,48 @@ TEST(GameState, SettingsCardFacesAndFlags)
 
 TEST(GameState, NamedSoundsGoToTheSoundsGroup)
 {
-    KEL::KCSoundLibrary library; // no groups: PlaySound finds nothing
-    SetSoundLibrary(&library);
-    PlayNamedSound("click");
-    SetSoundLibrary(nullptr);
+    // Two groups hold a sound of the same name; only the one of "sounds"
+    // may start.
+    using KelTest::ResourcesRoot;
+    ResourcesRoot::Clear();
+    const std::string ogg = KelTest::EncodeOgg(KelTest::Tone(0.2, 600, 0.4f, 44100, 1), 1, 44100);
+    ResourcesRoot::Write("snd/click.ogg", ogg);
+    ResourcesRoot::Write("snd/other.ogg", ogg);
+    KEL::KCResourceRepository repository; // outlives the device
+    KEL::KCSoundDevice device;
+    ASSERT_EQ(device.OpenLoopback(44100), 1);
+    KEL::gSoundDevice = &device;
+    KEL::gResourceRepository = &repository;
+    ASSERT_EQ(repository.Mount("snd"), 1);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<sound>"
+                                     "<group name='music'>"
+                                     "<s name='click' path='snd other.ogg' streamed='true'/></group>"
+                                     "<group name='sounds'>"
+                                     "<s name='click' path='snd click.ogg' streamed='true'/></group>"
+                                     "</sound>"));
+    {
+        KEL::KCSoundLibrary library;
+        library.LoadFromXml(document.child("sound"));
+        library.LoadGroup("music");
+        library.LoadGroup("sounds");
+        KEL::KCSound* wanted = library.GetGroup("sounds")->records.at("click").sound;
+        KEL::KCSound* other = library.GetGroup("music")->records.at("click").sound;
+        ASSERT_NE(wanted, nullptr);
+        ASSERT_NE(other, nullptr);
+
+        PlayNamedSound("click"); // not registered yet: nothing plays
+        EXPECT_FALSE(wanted->IsPlaying());
+        SetSoundLibrary(&library);
+        PlayNamedSound("click");
+        EXPECT_TRUE(wanted->IsPlaying());
+        EXPECT_FALSE(other->IsPlaying());
+        PlayNamedSound("missing"); // a name the group lacks: nothing
+        SetSoundLibrary(nullptr);
+        library.UnloadGroup("music");
+        library.UnloadGroup("sounds");
+    }
+    repository.CollectGarbage();
+    KEL::gResourceRepository = nullptr;
+    KEL::gSoundDevice = nullptr;
 }
