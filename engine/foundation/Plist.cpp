@@ -22,13 +22,12 @@ gPlist::gPlist(gPlist&& other) noexcept
 {
 }
 
+// Like a copy, an assignment replaces the entries only: the owner's observer
+// stays installed whether the new entries are copied or moved in.
 gPlist& gPlist::operator=(gPlist&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other)
         entries_ = std::move(other.entries_);
-        userValue_ = other.userValue_;
-        onChange_ = other.onChange_;
-    }
     return *this;
 }
 
