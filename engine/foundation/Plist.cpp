@@ -182,11 +182,7 @@ bool gPlist::ReadFromStream(KCBinaryReader& reader)
 
 bool gPlist::WriteToStream(KCBinaryWriter& writer) const
 {
-    const std::vector<uint8_t> file = KCPlistCodec::WriteBinary(gAny(entries_));
-    if (file.size() > UINT32_MAX)
-        throw PlistError("Plist Error: too large for the stream form");
-    writer.Write32(static_cast<uint32_t>(file.size()));
-    writer.WriteBytes(file.data(), file.size());
+    KCPlistCodec::WriteBinaryToStream(writer, gAny(entries_));
     return true;
 }
 
