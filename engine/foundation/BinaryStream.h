@@ -2,8 +2,9 @@
 // Raw binary reading and writing of profiles and settings: 32-bit values as
 // 4 bytes little-endian, single bytes as 1 byte, text as a 32-bit length and
 // that many bytes (no terminator). Every operation does nothing while the
-// object is not open; nothing is reported, but a short read leaves its place
-// as it was and puts the stream into its failed state.
+// object is not open; nothing is reported, but a short read puts the stream
+// into its failed state and leaves a value or text as it was (ReadBytes
+// keeps what it did read).
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

@@ -22,13 +22,12 @@ gPlist::gPlist(gPlist&& other) noexcept
 {
 }
 
+// Like a copy, an assignment replaces the entries only: the owner's observer
+// stays installed whether the new entries are copied or moved in.
 gPlist& gPlist::operator=(gPlist&& other) noexcept
 {
-    if (this != &other) {
+    if (this != &other)
         entries_ = std::move(other.entries_);
-        userValue_ = other.userValue_;
-        onChange_ = other.onChange_;
-    }
     return *this;
 }
 
@@ -183,11 +182,7 @@ bool gPlist::ReadFromStream(KCBinaryReader& reader)
 
 bool gPlist::WriteToStream(KCBinaryWriter& writer) const
 {
-    const std::vector<uint8_t> file = KCPlistCodec::WriteBinary(gAny(entries_));
-    if (file.size() > UINT32_MAX)
-        throw PlistError("Plist Error: too large for the stream form");
-    writer.Write32(static_cast<uint32_t>(file.size()));
-    writer.WriteBytes(file.data(), file.size());
+    KCPlistCodec::WriteBinaryToStream(writer, gAny(entries_));
     return true;
 }
 

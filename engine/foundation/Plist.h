@@ -26,6 +26,8 @@ public:
     gPlist() = default;
     explicit gPlist(gAnyDict entries);
     // Copies take the entries only; the change callback stays behind.
+    // Assignment, copying or moving, keeps the target's own callback; a
+    // moved-to new dictionary takes the source's along.
     gPlist(const gPlist& other);
     gPlist& operator=(const gPlist& other);
     gPlist(gPlist&& other) noexcept;

@@ -12,10 +12,11 @@
 // back as the same value.
 #include "engine/foundation/PlistCodec.h"
 
+#include "engine/foundation/BinaryStream.h"
+
 #include <boost/core/demangle.hpp>
 
 #include <cstring>
-#include <ostream>
 
 namespace KEL {
 
@@ -280,6 +281,7 @@ private:
     uint64_t EncodeObject(const gAny& value, int depth);
     uint64_t BeginObject();
     uint64_t EncodeText(const std::string& text);
+    void WriteText(const std::string& text);
     void WriteInteger(int64_t value);
     void WriteMarkerCount(uint8_t base, uint64_t count);
     void WriteReal(double value);
@@ -334,11 +336,16 @@ void BinaryEncoder::WriteReal(double value)
     AppendBigEndian(out_, bits, 8);
 }
 
+void BinaryEncoder::WriteText(const std::string& text)
+{
+    WriteMarkerCount(0x50, text.size());
+    out_.insert(out_.end(), text.begin(), text.end());
+}
+
 uint64_t BinaryEncoder::EncodeText(const std::string& text)
 {
     const uint64_t index = BeginObject();
-    WriteMarkerCount(0x50, text.size());
-    out_.insert(out_.end(), text.begin(), text.end());
+    WriteText(text);
     return index;
 }
 
@@ -387,10 +394,9 @@ uint64_t BinaryEncoder::EncodeObject(const gAny& value, int depth)
         WriteInteger(*v);
     else if (const auto* v = value.TryGet<gAnyDict>())
         EncodeDictionary(*v, depth);
-    else if (const auto* v = value.TryGet<std::string>()) {
-        WriteMarkerCount(0x50, v->size());
-        out_.insert(out_.end(), v->begin(), v->end());
-    } else if (const auto* v = value.TryGet<gAnyArray>())
+    else if (const auto* v = value.TryGet<std::string>())
+        WriteText(*v);
+    else if (const auto* v = value.TryGet<gAnyArray>())
         EncodeArray(*v, depth);
     else if (const auto* v = value.TryGet<gAnyData>()) {
         WriteMarkerCount(0x40, v->size());
@@ -505,14 +511,17 @@ std::vector<uint8_t> KCPlistCodec::WriteBinary(const gAny& value)
 
 void KCPlistCodec::WriteBinaryToStream(std::ostream& stream, const gAny& value)
 {
+    KCBinaryWriter writer(stream);
+    WriteBinaryToStream(writer, value);
+}
+
+void KCPlistCodec::WriteBinaryToStream(KCBinaryWriter& writer, const gAny& value)
+{
     const std::vector<uint8_t> file = WriteBinary(value);
     if (file.size() > UINT32_MAX)
         throw PlistError("Plist Error: too large for the stream form");
-    const auto length = static_cast<uint32_t>(file.size());
-    const char prefix[4] = {static_cast<char>(length), static_cast<char>(length >> 8),
-                            static_cast<char>(length >> 16), static_cast<char>(length >> 24)};
-    stream.write(prefix, sizeof prefix);
-    stream.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    writer.Write32(static_cast<uint32_t>(file.size()));
+    writer.WriteBytes(file.data(), file.size());
 }
 
 } // namespace KEL

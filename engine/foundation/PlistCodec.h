@@ -21,6 +21,8 @@
 
 namespace KEL {
 
+class KCBinaryWriter;
+
 // The codec's error; what() is the message exactly.
 class PlistError : public std::runtime_error {
 public:
@@ -80,6 +82,7 @@ public:
     // WriteBinary, then the file's length (4 bytes, little-endian) and the
     // file to the stream.
     static void WriteBinaryToStream(std::ostream& stream, const gAny& value);
+    static void WriteBinaryToStream(KCBinaryWriter& writer, const gAny& value);
 
 private:
     static gAny DecodeBinary(std::span<const uint8_t> file);

@@ -164,22 +164,22 @@ bool WriteText(FormatWriter& writer, const Directive& directive, const wchar_t* 
 // and its result fits the local buffer.
 bool WriteFloat(FormatWriter& writer, const Directive& directive, double value)
 {
-    wchar_t spec[16] = L"%";
+    wchar_t rebuilt[16] = L"%";
     size_t n = 1;
     if (directive.zeroPad)
-        spec[n++] = L'0';
-    spec[n++] = L'*';
+        rebuilt[n++] = L'0';
+    rebuilt[n++] = L'*';
     if (directive.hasPrecision) {
-        spec[n++] = L'.';
-        spec[n++] = L'*';
+        rebuilt[n++] = L'.';
+        rebuilt[n++] = L'*';
     }
-    spec[n++] = L'f';
-    spec[n] = L'\0';
+    rebuilt[n++] = L'f';
+    rebuilt[n] = L'\0';
 
     wchar_t text[kFloatTextCapacity];
     int written = directive.hasPrecision
-                      ? std::swprintf(text, kFloatTextCapacity, spec, directive.width, directive.precision, value)
-                      : std::swprintf(text, kFloatTextCapacity, spec, directive.width, value);
+                      ? std::swprintf(text, kFloatTextCapacity, rebuilt, directive.width, directive.precision, value)
+                      : std::swprintf(text, kFloatTextCapacity, rebuilt, directive.width, value);
     if (written < 0)
         written = 0; // cannot happen with the caps above; write nothing rather than garbage
     for (int i = 0; i < written; ++i) {

@@ -38,6 +38,8 @@ TEST(BinaryStream, ReadsBackWhatWasWritten)
     writer.Write32(uint32_t{7});
     writer.Write32(0.25f);
     writer.WriteByte(false);
+    writer.WriteByte(uint8_t{0xC8});
+    writer.WriteByte('q');
     writer.WriteBytes("xyz", 3);
 
     KCBinaryReader reader(stream);
@@ -46,6 +48,8 @@ TEST(BinaryStream, ReadsBackWhatWasWritten)
     uint32_t u = 0;
     float f = 0;
     bool flag = true;
+    uint8_t byte = 0;
+    char letter = 0;
     char raw[3] = {};
     reader.ReadString(a);
     reader.ReadString(b);
@@ -53,6 +57,8 @@ TEST(BinaryStream, ReadsBackWhatWasWritten)
     reader.Read32(u);
     reader.Read32(f);
     reader.ReadByte(flag);
+    reader.ReadByte(byte);
+    reader.ReadByte(letter);
     reader.ReadBytes(raw, 3);
     EXPECT_EQ(a, "abc");
     EXPECT_EQ(b, "");
@@ -60,8 +66,14 @@ TEST(BinaryStream, ReadsBackWhatWasWritten)
     EXPECT_EQ(u, 7u);
     EXPECT_EQ(f, 0.25f);
     EXPECT_FALSE(flag);
+    EXPECT_EQ(byte, 0xC8);
+    EXPECT_EQ(letter, 'q');
     EXPECT_EQ(std::string(raw, 3), "xyz");
     EXPECT_TRUE(reader.Good());
+    // The stream is used up: a further read keeps its place.
+    reader.ReadByte(byte);
+    EXPECT_EQ(byte, 0xC8);
+    EXPECT_FALSE(reader.Good());
 }
 
 TEST(BinaryStream, ClosedObjectsDoNothing)

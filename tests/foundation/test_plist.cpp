@@ -174,6 +174,33 @@ TEST(Plist, ChangeCallbackRunsOnEverySetButNotOnLoad)
     EXPECT_EQ(calls.count, 5);
 }
 
+TEST(Plist, AssignedEntriesKeepTheTargetsObserver)
+{
+    Calls calls;
+    gPlist counters;
+    counters.SetChangeCallback(reinterpret_cast<uintptr_t>(&calls), Record);
+    gPlist loaded = Load(Plist("<key>money</key><integer>10</integer>"));
+
+    // Whether the new entries are copied or moved in (a returned
+    // dictionary), the owner's observer still hears every set.
+    counters = loaded;
+    counters.SetInt("money", 11);
+    EXPECT_EQ(calls.count, 1);
+    counters = loaded.GetDict("none");
+    EXPECT_FALSE(counters.Has("money"));
+    counters = std::move(loaded);
+    EXPECT_EQ(counters.GetInt("money"), 10);
+    counters.SetInt("money", 12);
+    EXPECT_EQ(calls.count, 2);
+    EXPECT_EQ(calls.dictionary, &counters);
+
+    // A dictionary made by moving takes the callback along.
+    gPlist moved(std::move(counters));
+    moved.SetInt("money", 13);
+    EXPECT_EQ(calls.count, 3);
+    EXPECT_EQ(calls.dictionary, &moved);
+}
+
 TEST(Plist, GetDictIsACopy)
 {
     gPlist plist = Load(Plist("<key>d</key><dict><key>n</key><integer>1</integer></dict>"));

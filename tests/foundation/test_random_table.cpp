@@ -30,6 +30,14 @@ TEST(RandomTable, LoadsOneEntryPerChild)
     EXPECT_EQ(entries[1].probability, 0.0f);
     EXPECT_EQ(entries[2].type, "");
     EXPECT_EQ(entries[2].probability, 0.5f);
+
+    // Loading again replaces the entries rather than adding to them.
+    KCRandomTable reloaded = Table("<t><e type=\"old\" probability=\"1\"/></t>");
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<t><e type=\"new\" probability=\"0.5\"/></t>"));
+    EXPECT_TRUE(reloaded.LoadFromXml(document.first_child()));
+    ASSERT_EQ(reloaded.GetEntries().size(), 1u);
+    EXPECT_EQ(reloaded.PickFor(0.0f), "new");
 }
 
 TEST(RandomTable, TheDrawSelectsByRunningSum)
