@@ -36,6 +36,7 @@ struct Seen {
     double drawDelta = 0.0;   // summed frame delta over the draws
     std::vector<double> drawTickTimes;
     int32_t initResult = 1;
+    bool initSawPlatform = false; // every platform object existed at AppInit
     int stopAfterUpdates = 0;  // clear the running flag at this update
     uint32_t stopAfterMs = 0;  // or once the clock is past this time
 };
@@ -44,6 +45,7 @@ Seen gSeen;
 int32_t OnInit(uintptr_t)
 {
     ++gSeen.inits;
+    gSeen.initSawPlatform = gInput && gNativeWindow && gRenderer && gFrameClock && gSoundDevice && gResourceRepository;
     return gSeen.initResult;
 }
 
@@ -113,6 +115,7 @@ TEST_F(ApplicationTest, CreateMakesThePlatformObjectsAndReturnsTheInitResult)
     gSeen.initResult = 7;
     EXPECT_EQ(app_->Create("Title"), 7);
     EXPECT_EQ(gSeen.inits, 1);
+    EXPECT_TRUE(gSeen.initSawPlatform); // AppInit is the last step
     EXPECT_EQ(app_->GetTitle(), "Title");
     EXPECT_NE(gInput, nullptr);
     ASSERT_NE(gNativeWindow, nullptr);
@@ -187,6 +190,23 @@ TEST_F(ApplicationTest, CapZeroNeverSleepsAndDrawsEveryPass)
     EXPECT_EQ(time.Slept(), 0u);
     EXPECT_EQ(gSeen.updates, 25);
     EXPECT_EQ(gSeen.draws, 24); // the last pass ends after its update step
+}
+
+// Without a draw cap the draw step still follows the update limiter: a
+// pass whose update step slept draws nothing, so the game's frame (which
+// updates in its draw callback) never sees the same frame delta twice.
+TEST_F(ApplicationTest, UpdateCapAloneAllowsOneDrawPerTick)
+{
+    SimulatedTime time(0);
+    ASSERT_EQ(app_->Create(""), 1);
+    app_->SetUpdateCap(60);
+    app_->SetDrawCap(0);
+    gSeen.stopAfterMs = 1000;
+    app_->Run();
+    EXPECT_EQ(gSeen.updates, 60);
+    EXPECT_EQ(gSeen.draws, 60);
+    EXPECT_NEAR(gSeen.drawDelta, 1.0, 1e-5);
+    EXPECT_GT(time.Slept(), 0u);
 }
 
 TEST_F(ApplicationTest, DrawCapAloneLimitsDrawsToItsRate)
