@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -155,28 +156,36 @@ TEST_F(ApplicationTest, MissingSoundDeviceWarnsAndStartUpGoesOn)
     EXPECT_EQ(gSeen.inits, 1);
 }
 
+// Without a draw cap (0) the draw step still follows the update limiter:
+// a pass whose update step slept draws nothing, so the game's frame (which
+// updates in its draw callback) never sees the same frame delta twice.
 TEST_F(ApplicationTest, BothCapsAt60GiveSixtyUpdatesAndNoMoreDrawsThanTicksInOneSecond)
 {
-    SimulatedTime time(0);
-    ASSERT_EQ(app_->Create(""), 1);
-    app_->SetUpdateCap(60);
-    app_->SetDrawCap(60);
-    gSeen.stopAfterMs = 1000;
-    app_->Run();
+    for (int drawCap : {60, 0}) {
+        SCOPED_TRACE("draw cap " + std::to_string(drawCap));
+        gSeen = Seen{};
+        SimulatedTime time(0);
+        ASSERT_EQ(app_->Create(""), 1);
+        app_->SetUpdateCap(60);
+        app_->SetDrawCap(drawCap);
+        gSeen.stopAfterMs = 1000;
+        app_->Run();
 
-    EXPECT_EQ(gSeen.runStarts, 1);
-    EXPECT_EQ(gSeen.exits, 1);
-    EXPECT_EQ(gSeen.updates, 60);
-    // A draw for every tick, never more: the game's time (the frame delta
-    // its draw callback sees) is the clock's time, one second.
-    EXPECT_EQ(gSeen.draws, 60);
-    EXPECT_NEAR(gSeen.updateDelta, 1.0, 1e-5);
-    EXPECT_NEAR(gSeen.drawDelta, 1.0, 1e-5);
-    // At most one draw per clock tick.
-    for (size_t i = 1; i < gSeen.drawTickTimes.size(); ++i)
-        EXPECT_LT(gSeen.drawTickTimes[i - 1], gSeen.drawTickTimes[i]) << i;
-    // Every millisecond that passed was slept, none spun away.
-    EXPECT_EQ(time.Slept(), time.Now());
+        EXPECT_EQ(gSeen.runStarts, 1);
+        EXPECT_EQ(gSeen.exits, 1);
+        EXPECT_EQ(gSeen.updates, 60);
+        // A draw for every tick, never more: the game's time (the frame delta
+        // its draw callback sees) is the clock's time, one second.
+        EXPECT_EQ(gSeen.draws, 60);
+        EXPECT_NEAR(gSeen.updateDelta, 1.0, 1e-5);
+        EXPECT_NEAR(gSeen.drawDelta, 1.0, 1e-5);
+        // At most one draw per clock tick.
+        for (size_t i = 1; i < gSeen.drawTickTimes.size(); ++i)
+            EXPECT_LT(gSeen.drawTickTimes[i - 1], gSeen.drawTickTimes[i]) << i;
+        // Every millisecond that passed was slept, none spun away.
+        EXPECT_EQ(time.Slept(), time.Now());
+        app_->Shutdown();
+    }
 }
 
 TEST_F(ApplicationTest, CapZeroNeverSleepsAndDrawsEveryPass)
@@ -190,23 +199,6 @@ TEST_F(ApplicationTest, CapZeroNeverSleepsAndDrawsEveryPass)
     EXPECT_EQ(time.Slept(), 0u);
     EXPECT_EQ(gSeen.updates, 25);
     EXPECT_EQ(gSeen.draws, 24); // the last pass ends after its update step
-}
-
-// Without a draw cap the draw step still follows the update limiter: a
-// pass whose update step slept draws nothing, so the game's frame (which
-// updates in its draw callback) never sees the same frame delta twice.
-TEST_F(ApplicationTest, UpdateCapAloneAllowsOneDrawPerTick)
-{
-    SimulatedTime time(0);
-    ASSERT_EQ(app_->Create(""), 1);
-    app_->SetUpdateCap(60);
-    app_->SetDrawCap(0);
-    gSeen.stopAfterMs = 1000;
-    app_->Run();
-    EXPECT_EQ(gSeen.updates, 60);
-    EXPECT_EQ(gSeen.draws, 60);
-    EXPECT_NEAR(gSeen.drawDelta, 1.0, 1e-5);
-    EXPECT_GT(time.Slept(), 0u);
 }
 
 TEST_F(ApplicationTest, DrawCapAloneLimitsDrawsToItsRate)
