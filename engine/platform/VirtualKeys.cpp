@@ -13,7 +13,7 @@ struct KeyPair {
     int virtualKey;
 };
 
-// Letters and digits are filled in by position below. Both Shift keys and
+// Letters, digits and keypad digits are filled in by position below. Both Shift keys and
 // both Control keys share one code, as on the system the engine came from;
 // the punctuation keys carry that system's layout-independent key codes,
 // so their characters can still be typed into text fields.
@@ -34,6 +34,10 @@ constexpr KeyPair kNamedKeys[] = {
     {SDL_SCANCODE_GRAVE, 192},     {SDL_SCANCODE_LEFTBRACKET, 219},
     {SDL_SCANCODE_BACKSLASH, 220}, {SDL_SCANCODE_RIGHTBRACKET, 221},
     {SDL_SCANCODE_APOSTROPHE, 222}, {SDL_SCANCODE_NONUSBACKSLASH, 226},
+    {SDL_SCANCODE_PAGEUP, 33},     {SDL_SCANCODE_PAGEDOWN, 34},
+    {SDL_SCANCODE_KP_MULTIPLY, 106}, {SDL_SCANCODE_KP_PLUS, 107},
+    {SDL_SCANCODE_KP_MINUS, 109},  {SDL_SCANCODE_KP_PERIOD, 110},
+    {SDL_SCANCODE_KP_DIVIDE, 111},
 };
 
 std::array<uint8_t, SDL_NUM_SCANCODES> BuildTable()
@@ -45,6 +49,11 @@ std::array<uint8_t, SDL_NUM_SCANCODES> BuildTable()
     for (int i = 0; i < 9; ++i)
         table[SDL_SCANCODE_1 + i] = static_cast<uint8_t>('1' + i);
     table[SDL_SCANCODE_0] = '0';
+    // The keypad digits carry their Num Lock codes 96 .. 105; with Num Lock
+    // off they type nothing.
+    for (int i = 0; i < 9; ++i)
+        table[SDL_SCANCODE_KP_1 + i] = static_cast<uint8_t>(97 + i);
+    table[SDL_SCANCODE_KP_0] = 96;
     for (int i = 0; i < 12; ++i)
         table[SDL_SCANCODE_F1 + i] = static_cast<uint8_t>(112 + i);
     for (const KeyPair& pair : kNamedKeys)

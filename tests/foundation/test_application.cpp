@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct Seen {
     double drawDelta = 0.0;   // summed frame delta over the draws
     std::vector<double> drawTickTimes;
     int32_t initResult = 1;
+    bool initSawPlatform = false; // every platform object existed at AppInit
     int stopAfterUpdates = 0;  // clear the running flag at this update
     uint32_t stopAfterMs = 0;  // or once the clock is past this time
 };
@@ -44,6 +46,7 @@ Seen gSeen;
 int32_t OnInit(uintptr_t)
 {
     ++gSeen.inits;
+    gSeen.initSawPlatform = gInput && gNativeWindow && gRenderer && gFrameClock && gSoundDevice && gResourceRepository;
     return gSeen.initResult;
 }
 
@@ -113,6 +116,7 @@ TEST_F(ApplicationTest, CreateMakesThePlatformObjectsAndReturnsTheInitResult)
     gSeen.initResult = 7;
     EXPECT_EQ(app_->Create("Title"), 7);
     EXPECT_EQ(gSeen.inits, 1);
+    EXPECT_TRUE(gSeen.initSawPlatform); // AppInit is the last step
     EXPECT_EQ(app_->GetTitle(), "Title");
     EXPECT_NE(gInput, nullptr);
     ASSERT_NE(gNativeWindow, nullptr);
@@ -152,28 +156,36 @@ TEST_F(ApplicationTest, MissingSoundDeviceWarnsAndStartUpGoesOn)
     EXPECT_EQ(gSeen.inits, 1);
 }
 
+// Without a draw cap (0) the draw step still follows the update limiter:
+// a pass whose update step slept draws nothing, so the game's frame (which
+// updates in its draw callback) never sees the same frame delta twice.
 TEST_F(ApplicationTest, BothCapsAt60GiveSixtyUpdatesAndNoMoreDrawsThanTicksInOneSecond)
 {
-    SimulatedTime time(0);
-    ASSERT_EQ(app_->Create(""), 1);
-    app_->SetUpdateCap(60);
-    app_->SetDrawCap(60);
-    gSeen.stopAfterMs = 1000;
-    app_->Run();
+    for (int drawCap : {60, 0}) {
+        SCOPED_TRACE("draw cap " + std::to_string(drawCap));
+        gSeen = Seen{};
+        SimulatedTime time(0);
+        ASSERT_EQ(app_->Create(""), 1);
+        app_->SetUpdateCap(60);
+        app_->SetDrawCap(drawCap);
+        gSeen.stopAfterMs = 1000;
+        app_->Run();
 
-    EXPECT_EQ(gSeen.runStarts, 1);
-    EXPECT_EQ(gSeen.exits, 1);
-    EXPECT_EQ(gSeen.updates, 60);
-    // A draw for every tick, never more: the game's time (the frame delta
-    // its draw callback sees) is the clock's time, one second.
-    EXPECT_EQ(gSeen.draws, 60);
-    EXPECT_NEAR(gSeen.updateDelta, 1.0, 1e-5);
-    EXPECT_NEAR(gSeen.drawDelta, 1.0, 1e-5);
-    // At most one draw per clock tick.
-    for (size_t i = 1; i < gSeen.drawTickTimes.size(); ++i)
-        EXPECT_LT(gSeen.drawTickTimes[i - 1], gSeen.drawTickTimes[i]) << i;
-    // Every millisecond that passed was slept, none spun away.
-    EXPECT_EQ(time.Slept(), time.Now());
+        EXPECT_EQ(gSeen.runStarts, 1);
+        EXPECT_EQ(gSeen.exits, 1);
+        EXPECT_EQ(gSeen.updates, 60);
+        // A draw for every tick, never more: the game's time (the frame delta
+        // its draw callback sees) is the clock's time, one second.
+        EXPECT_EQ(gSeen.draws, 60);
+        EXPECT_NEAR(gSeen.updateDelta, 1.0, 1e-5);
+        EXPECT_NEAR(gSeen.drawDelta, 1.0, 1e-5);
+        // At most one draw per clock tick.
+        for (size_t i = 1; i < gSeen.drawTickTimes.size(); ++i)
+            EXPECT_LT(gSeen.drawTickTimes[i - 1], gSeen.drawTickTimes[i]) << i;
+        // Every millisecond that passed was slept, none spun away.
+        EXPECT_EQ(time.Slept(), time.Now());
+        app_->Shutdown();
+    }
 }
 
 TEST_F(ApplicationTest, CapZeroNeverSleepsAndDrawsEveryPass)

@@ -53,6 +53,10 @@ TEST(CommandLine, OptionsTable)
         {{"solitaire", "-a", "1", "-a", "2"}, {{"a", Text("2")}}}, // the last occurrence wins
         {{"solitaire", "-a", "-a"}, {{"a", True()}}}, // the first is true, the second pending
         {{"solitaire", "-a", "-a", "x"}, {{"a", Text("x")}}},
+        {{"solitaire", "-a", "x", "-a", "-b"}, {{"a", True()}}}, // a text replaced by true
+        {{"solitaire", "-a", "x", "-a"}, {{"a", Text("x")}}},    // a trailing repeat keeps the value
+        {{"solitaire", "-a", ""}, {{"a", Text("")}}},            // an empty argument is a value
+        {{"solitaire", "-", "v"}, {{"", Text("v")}}},            // a lone dash names the empty key
     };
     for (const Case& c : cases) {
         KCPropertyMap map;

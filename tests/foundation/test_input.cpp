@@ -224,6 +224,7 @@ TEST_F(InputTest, TypedCharacterTable)
         {'E', U'\u00e9', false, false, L'\u00e9', 0},
         {Platform::VK::Space, U' ', false, false, L' ', 0},
         {189, U'_', true, false, L'_', 1},  // the minus key with Shift
+        {103, U'7', false, false, L'7', 0}, // keypad 7 with Num Lock on
     };
     for (const Case& c : cases) {
         Frame({KeyDown(c.vk, c.typed, c.shift, c.caps)});
