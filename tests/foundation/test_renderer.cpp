@@ -195,6 +195,30 @@ TEST_F(RendererTest, DrawWithoutIndicesLargerThanTheBatch)
     EXPECT_EQ(triangles, 3000u);
 }
 
+// Vertices left over after the last whole triangle of a draw without
+// indices are not drawn, and do not shift the triangles of the draws that
+// share its batch.
+TEST_F(RendererTest, DrawWithoutIndicesLeavesTheNextDrawWhole)
+{
+    Quad stray(0, 0, 10, 10); // four vertices: one triangle and one left over
+    const uint32_t flags = RenderFlag::kTexturedQuads;
+    renderer_->BeginFrame();
+    ASSERT_EQ(renderer_->Draw(stray.v, nullptr, &flags, 4, nullptr, 0), 1);
+    DrawQuad(Quad(100, 200, 50, 60), nullptr, flags);
+    renderer_->EndFrame();
+    ASSERT_EQ(device_->Calls().size(), 1u);
+    const auto& call = LastCall();
+    ASSERT_EQ(call.TriangleCount(), 3);
+    // The quad's two triangles: corners 0, 1, 2 and 0, 2, 3.
+    const float corners[6][2] = {{100, 200}, {150, 200}, {150, 260}, {100, 200}, {150, 260}, {100, 260}};
+    for (int i = 0; i < 6; ++i) {
+        float sx, sy;
+        ExpectedScreen(corners[i][0], corners[i][1], 1024, 768, 1024, 768, 1, 1, sx, sy);
+        EXPECT_NEAR(call.Indexed(3 + size_t(i)).x, sx, 0.01f) << i;
+        EXPECT_NEAR(call.Indexed(3 + size_t(i)).y, sy, 0.01f) << i;
+    }
+}
+
 TEST_F(RendererTest, RefusedAndEmptyDraws)
 {
     Quad quad(0, 0, 10, 10);
