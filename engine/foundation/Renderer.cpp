@@ -448,18 +448,18 @@ KCTexture* KCRenderer::LoadTexture(const std::string& fileName)
     if (fileName.empty())
         return defaultTexture_;
     Platform::Image image;
-    if (!Platform::LoadImageFile(fileName, image) || image.width > kMaxTextureSide ||
-        image.height > kMaxTextureSide)
-        return FallbackTexture();
-    KCTexture* texture = AddTexture(image.width, image.height, std::move(image.pixels));
-    return texture ? texture : FallbackTexture();
+    return TextureFromImage(Platform::LoadImageFile(fileName, image), image);
 }
 
 KCTexture* KCRenderer::LoadTextureFromMemory(const void* data, size_t size, const std::string& typeHint)
 {
     Platform::Image image;
-    if (!Platform::DecodeImage(data, size, typeHint, image) || image.width > kMaxTextureSide ||
-        image.height > kMaxTextureSide)
+    return TextureFromImage(Platform::DecodeImage(data, size, typeHint, image), image);
+}
+
+KCTexture* KCRenderer::TextureFromImage(bool decoded, Platform::Image& image)
+{
+    if (!decoded || image.width > kMaxTextureSide || image.height > kMaxTextureSide)
         return FallbackTexture();
     KCTexture* texture = AddTexture(image.width, image.height, std::move(image.pixels));
     return texture ? texture : FallbackTexture();

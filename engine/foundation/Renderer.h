@@ -30,6 +30,7 @@ namespace KEL::Platform {
 class DrawDevice;
 class DeviceTexture;
 struct DrawVertex;
+struct Image;
 } // namespace KEL::Platform
 
 namespace KEL {
@@ -318,6 +319,8 @@ private:
     Platform::DeviceTexture* DeviceTextureFor(KCTexture* texture);
     bool Upload(KCTexture& texture);
     KCTexture* AddTexture(int width, int height, std::vector<uint32_t> pixels);
+    // A decoded image as a texture; the default one when it was not decoded.
+    KCTexture* TextureFromImage(bool decoded, Platform::Image& image);
     KCTexture* FallbackTexture();
     void DestroyTexture(KCTexture* texture);
     void CollectReleased();

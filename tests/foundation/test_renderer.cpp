@@ -124,6 +124,14 @@ TEST_F(RendererTest, BatchCountTable)
         {"texture change", 1, base, b, 2},
         {"additive bit", 1, base | RenderFlag::kAdditive, a, 2},
         {"camera bit", 1, base | RenderFlag::kCameraB, a, 2},
+        // Bits without an effect of their own are compared all the same.
+        {"bit 3", 1, base | 0x8, a, 2},
+        {"bit 8", 1, base | 0x100, a, 2},
+        {"depth test bit", 1, base | RenderFlag::kDepthTest, a, 2},
+        {"lighting bit", 1, base | RenderFlag::kLighting, a, 2},
+        {"wrap u bit", 1, base | RenderFlag::kWrapU, a, 2},
+        {"wrap v bit", 1, base | RenderFlag::kWrapV, a, 2},
+        {"a bit above 18", 1, base | 0x80000, a, 1},
         {"full batch then one more quad", 2047, base, a, 2},
         {"batch filled exactly", 2046, base, a, 1},
     };
@@ -265,6 +273,17 @@ TEST_F(RendererTest, FlagsSetBlendAndFilterOnTheDevice)
         EXPECT_EQ(LastCall().state.filter, step.filter);
         EXPECT_EQ(LastCall().state.flags, step.flags);
     }
+    renderer_->EndFrame();
+}
+
+TEST_F(RendererTest, CameraBitChoosesTheCamera)
+{
+    EXPECT_EQ(&renderer_->GetCurrentCamera(), &renderer_->GetCameraB()); // the word after a reset has it
+    renderer_->BeginFrame();
+    DrawQuad(Quad(0, 0, 10, 10), nullptr, RenderFlag::kTexturedQuads);
+    EXPECT_EQ(&renderer_->GetCurrentCamera(), &renderer_->GetCameraA());
+    DrawQuad(Quad(0, 0, 10, 10), nullptr, RenderFlag::kTexturedQuads | RenderFlag::kCameraB);
+    EXPECT_EQ(&renderer_->GetCurrentCamera(), &renderer_->GetCameraB());
     renderer_->EndFrame();
 }
 
@@ -442,6 +461,21 @@ TEST_F(RendererTest, LetterBoxCases)
         EXPECT_NEAR(renderer_->GetLetterBoxMatrix().m[1][1], c.scaleY, 1e-6);
         const bool screenBuffer = c.fullscreen && c.keepAspect;
         EXPECT_EQ(renderer_->GetBackBufferWidth(), screenBuffer ? c.screenW : 1024);
+
+        // The design picture lands centred on the output at the scaled size
+        // (the bars are what is left), within the aspect's (w + 1) / (h + 1)
+        // across and exactly down.
+        renderer_->BeginFrame();
+        DrawQuad(Quad(0, 0, 1024, 768), nullptr, RenderFlag::kTexturedQuads);
+        renderer_->EndFrame();
+        const auto& call = LastCall();
+        const float pictureW = float(c.screenW) * c.scaleX, pictureH = float(c.screenH) * c.scaleY;
+        const float left = (float(c.screenW) - pictureW) / 2, top = (float(c.screenH) - pictureH) / 2;
+        const float across = 0.2f * pictureW / 1024; // a fifth of a design pixel
+        EXPECT_NEAR(call.vertices[0].x, left, across);
+        EXPECT_NEAR(call.vertices[0].y, top, 0.01f);
+        EXPECT_NEAR(call.vertices[2].x, left + pictureW, across);
+        EXPECT_NEAR(call.vertices[2].y, top + pictureH, 0.01f);
     }
 }
 
