@@ -698,6 +698,23 @@ TEST_F(RendererTest, ReleasingTheBoundTextureFlushesFirst)
     EXPECT_EQ(device_->Calls().size(), 1u);
 }
 
+// Made on the loader thread, refused by the device when the main thread
+// first draws it: drawn as the default texture instead of nothing.
+TEST_F(RendererTest, TextureTheDeviceRefusesDrawsAsTheDefaultOne)
+{
+    KCTexture* texture = nullptr;
+    std::thread([&] { texture = renderer_->CreateTexture(4, 4); }).join();
+    ASSERT_NE(texture, nullptr);
+    device_->FailTextureCreation(true);
+    renderer_->BeginFrame();
+    DrawQuad(Quad(0, 0, 10, 10), texture, RenderFlag::kTexturedQuads);
+    renderer_->EndFrame();
+    device_->FailTextureCreation(false);
+    ASSERT_EQ(device_->Calls().size(), 1u);
+    EXPECT_EQ(device_->TexturePixels(LastCall().texture), std::vector<uint32_t>(256, 0xFFFFFFFFu));
+    EXPECT_FALSE(texture->IsOnDevice());
+}
+
 TEST_F(RendererTest, TextureReleasedOnAnotherThreadIsDeletedByTheMainThread)
 {
     KCTexture* texture = renderer_->CreateTexture(2, 2);
