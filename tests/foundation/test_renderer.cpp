@@ -317,6 +317,26 @@ TEST_F(RendererTest, OnlyTriangleListsAreDrawn)
 // Matrices, camera and projection
 // ---------------------------------------------------------------------------
 
+TEST(Geometry, ColourAndTextureScrollReachEveryVertex)
+{
+    KS_GEOMETRY geometry;
+    EXPECT_EQ(geometry.GetColor(), 0u);
+    geometry.SetColor(0xFF00FF00); // no vertices: nothing to write
+    geometry.ScrollTexCoords(1, 1);
+    Quad quad(0, 0, 10, 10, 0xFF123456, 0.25f, 0.5f, 0.75f, 1.0f);
+    geometry.SetVertices(quad.v, 4);
+    geometry.SetIndices(const_cast<uint16_t*>(kQuadIndices), 6);
+    EXPECT_EQ(geometry.GetColor(), 0xFF123456u);
+    geometry.SetColor(0x80FF0000);
+    geometry.ScrollTexCoords(0.5f, -0.25f);
+    for (const KS_VERTEX& v : quad.v)
+        EXPECT_EQ(v.color, 0x80FF0000u);
+    EXPECT_FLOAT_EQ(quad.v[0].u, 0.75f);
+    EXPECT_FLOAT_EQ(quad.v[0].v, 0.25f);
+    EXPECT_FLOAT_EQ(quad.v[2].u, 1.25f);
+    EXPECT_FLOAT_EQ(quad.v[2].v, 0.75f);
+}
+
 TEST(Matrix, MultiplyRotateAndCompose)
 {
     const KS_MATRIX t = KS_MATRIX::Translation(10, 0, 0);
