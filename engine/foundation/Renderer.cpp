@@ -157,6 +157,13 @@ uint8_t ToByte(float value)
     return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
 }
 
+// Vertices (or indices) per primitive of the word's primitive kind.
+uint32_t PrimitiveSize(uint32_t flags)
+{
+    const uint32_t kind = (flags & RenderFlag::kPrimitiveMask) >> RenderFlag::kPrimitiveShift;
+    return (kind == 0 || kind == 3) ? 1u : kind == 1 ? 2u : 3u;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -441,18 +448,18 @@ KCTexture* KCRenderer::LoadTexture(const std::string& fileName)
     if (fileName.empty())
         return defaultTexture_;
     Platform::Image image;
-    if (!Platform::LoadImageFile(fileName, image) || image.width > kMaxTextureSide ||
-        image.height > kMaxTextureSide)
-        return FallbackTexture();
-    KCTexture* texture = AddTexture(image.width, image.height, std::move(image.pixels));
-    return texture ? texture : FallbackTexture();
+    return TextureFromImage(Platform::LoadImageFile(fileName, image), image);
 }
 
 KCTexture* KCRenderer::LoadTextureFromMemory(const void* data, size_t size, const std::string& typeHint)
 {
     Platform::Image image;
-    if (!Platform::DecodeImage(data, size, typeHint, image) || image.width > kMaxTextureSide ||
-        image.height > kMaxTextureSide)
+    return TextureFromImage(Platform::DecodeImage(data, size, typeHint, image), image);
+}
+
+KCTexture* KCRenderer::TextureFromImage(bool decoded, Platform::Image& image)
+{
+    if (!decoded || image.width > kMaxTextureSide || image.height > kMaxTextureSide)
         return FallbackTexture();
     KCTexture* texture = AddTexture(image.width, image.height, std::move(image.pixels));
     return texture ? texture : FallbackTexture();
@@ -741,7 +748,9 @@ int KCRenderer::Draw(const KS_VERTEX* vertices, KCTexture* texture, const uint32
 int KCRenderer::DrawPart(const KS_VERTEX* vertices, KCTexture* texture, uint32_t flags, uint32_t vertexCount,
                          const uint16_t* indices, uint32_t indexCount)
 {
-    const uint32_t addedIndices = indices ? indexCount : vertexCount;
+    // Without indices only whole primitives enter the batch: a vertex left
+    // over would shift the primitives of the draws after it.
+    const uint32_t addedIndices = indices ? indexCount : vertexCount / PrimitiveSize(flags) * PrimitiveSize(flags);
     if (((flags ^ state_) & RenderFlag::kBatchBits) != 0 || texture != currentTexture_ ||
         pendingVertices_ + vertexCount > kBatchVertices || pendingIndices_ + addedIndices > kBatchIndices) {
         Flush();
@@ -759,7 +768,7 @@ int KCRenderer::DrawPart(const KS_VERTEX* vertices, KCTexture* texture, uint32_t
         for (uint32_t i = 0; i < indexCount; ++i)
             outIndices[i] = static_cast<uint16_t>(base + indices[i]);
     } else {
-        for (uint32_t i = 0; i < vertexCount; ++i)
+        for (uint32_t i = 0; i < addedIndices; ++i)
             outIndices[i] = static_cast<uint16_t>(base + i);
     }
     pendingIndices_ += addedIndices;
@@ -772,8 +781,7 @@ int KCRenderer::DrawPart(const KS_VERTEX* vertices, KCTexture* texture, uint32_t
 int KCRenderer::DrawInParts(const KS_VERTEX* vertices, KCTexture* texture, uint32_t flags, uint32_t vertexCount,
                             const uint16_t* indices, uint32_t indexCount)
 {
-    const uint32_t kind = (flags & RenderFlag::kPrimitiveMask) >> RenderFlag::kPrimitiveShift;
-    const uint32_t size = (kind == 0 || kind == 3) ? 1u : kind == 1 ? 2u : 3u;
+    const uint32_t size = PrimitiveSize(flags);
     if (!indices) {
         const uint32_t part = kBatchVertices / size * size;
         for (uint32_t first = 0; first + size <= vertexCount; first += part)

@@ -30,6 +30,7 @@ namespace KEL::Platform {
 class DrawDevice;
 class DeviceTexture;
 struct DrawVertex;
+struct Image;
 } // namespace KEL::Platform
 
 namespace KEL {
@@ -231,10 +232,11 @@ public:
     int EndFrame();
 
     // Adds a draw to the batch (see the flush rules in Renderer.cpp).
-    // Without indices the vertices are a list of whole primitives. A draw
-    // larger than the batch is cut at primitive boundaries. Result: 1 added,
-    // 0 nothing to do (null flags), -1 refused (null arrays with counts, an
-    // index outside the vertices).
+    // Without indices the vertices are a list of whole primitives (vertices
+    // after the last whole one are not drawn). A draw larger than the batch
+    // is cut at primitive boundaries. Result: 1 added, 0 nothing to do (null
+    // flags), -1 refused (null arrays with counts, an index outside the
+    // vertices).
     int Draw(const KS_VERTEX* vertices, KCTexture* texture, const uint32_t* flags, uint32_t vertexCount,
              const uint16_t* indices, uint32_t indexCount);
     // Draws the pending batch now.
@@ -317,6 +319,8 @@ private:
     Platform::DeviceTexture* DeviceTextureFor(KCTexture* texture);
     bool Upload(KCTexture& texture);
     KCTexture* AddTexture(int width, int height, std::vector<uint32_t> pixels);
+    // A decoded image as a texture; the default one when it was not decoded.
+    KCTexture* TextureFromImage(bool decoded, Platform::Image& image);
     KCTexture* FallbackTexture();
     void DestroyTexture(KCTexture* texture);
     void CollectReleased();

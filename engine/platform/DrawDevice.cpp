@@ -240,6 +240,11 @@ private:
             texture.blend = blend;
         }
         if (!texture.statesKnown || texture.scale != scale) {
+            // A queued draw takes its blend mode along but reads the scale
+            // mode only when the queue runs: draws already queued with this
+            // texture must run before the mode changes under them.
+            if (texture.statesKnown)
+                SDL_RenderFlush(renderer_);
             SDL_SetTextureScaleMode(texture.handle, scale);
             texture.scale = scale;
         }

@@ -145,6 +145,12 @@ TEST_F(FontTest, KerningPairMovesTheSecondGlyph)
     ASSERT_EQ(quads.size(), 4u);
     ExpectBox(quads[1], 109, 202, 10, 12); // 100 + 9
     ExpectBox(quads[3], 109, 222, 10, 12);
+    // The pair is with the previous drawn character: one without a glyph
+    // in between neither draws nor breaks it.
+    font_.DrawTextLiteral(100, 200, L"AXV");
+    quads = Quads();
+    ASSERT_EQ(quads.size(), 2u);
+    ExpectBox(quads[1], 109, 202, 10, 12);
 }
 
 TEST_F(FontTest, MissingGlyphDrawsNothingAndAdvancesNothing)

@@ -124,6 +124,14 @@ TEST_F(RendererTest, BatchCountTable)
         {"texture change", 1, base, b, 2},
         {"additive bit", 1, base | RenderFlag::kAdditive, a, 2},
         {"camera bit", 1, base | RenderFlag::kCameraB, a, 2},
+        // Bits without an effect of their own are compared all the same.
+        {"bit 3", 1, base | 0x8, a, 2},
+        {"bit 8", 1, base | 0x100, a, 2},
+        {"depth test bit", 1, base | RenderFlag::kDepthTest, a, 2},
+        {"lighting bit", 1, base | RenderFlag::kLighting, a, 2},
+        {"wrap u bit", 1, base | RenderFlag::kWrapU, a, 2},
+        {"wrap v bit", 1, base | RenderFlag::kWrapV, a, 2},
+        {"a bit above 18", 1, base | 0x80000, a, 1},
         {"full batch then one more quad", 2047, base, a, 2},
         {"batch filled exactly", 2046, base, a, 1},
     };
@@ -195,6 +203,30 @@ TEST_F(RendererTest, DrawWithoutIndicesLargerThanTheBatch)
     EXPECT_EQ(triangles, 3000u);
 }
 
+// Vertices left over after the last whole triangle of a draw without
+// indices are not drawn, and do not shift the triangles of the draws that
+// share its batch.
+TEST_F(RendererTest, DrawWithoutIndicesLeavesTheNextDrawWhole)
+{
+    Quad stray(0, 0, 10, 10); // four vertices: one triangle and one left over
+    const uint32_t flags = RenderFlag::kTexturedQuads;
+    renderer_->BeginFrame();
+    ASSERT_EQ(renderer_->Draw(stray.v, nullptr, &flags, 4, nullptr, 0), 1);
+    DrawQuad(Quad(100, 200, 50, 60), nullptr, flags);
+    renderer_->EndFrame();
+    ASSERT_EQ(device_->Calls().size(), 1u);
+    const auto& call = LastCall();
+    ASSERT_EQ(call.TriangleCount(), 3);
+    // The quad's two triangles: corners 0, 1, 2 and 0, 2, 3.
+    const float corners[6][2] = {{100, 200}, {150, 200}, {150, 260}, {100, 200}, {150, 260}, {100, 260}};
+    for (int i = 0; i < 6; ++i) {
+        float sx, sy;
+        ExpectedScreen(corners[i][0], corners[i][1], 1024, 768, 1024, 768, 1, 1, sx, sy);
+        EXPECT_NEAR(call.Indexed(3 + size_t(i)).x, sx, 0.01f) << i;
+        EXPECT_NEAR(call.Indexed(3 + size_t(i)).y, sy, 0.01f) << i;
+    }
+}
+
 TEST_F(RendererTest, RefusedAndEmptyDraws)
 {
     Quad quad(0, 0, 10, 10);
@@ -244,6 +276,17 @@ TEST_F(RendererTest, FlagsSetBlendAndFilterOnTheDevice)
     renderer_->EndFrame();
 }
 
+TEST_F(RendererTest, CameraBitChoosesTheCamera)
+{
+    EXPECT_EQ(&renderer_->GetCurrentCamera(), &renderer_->GetCameraB()); // the word after a reset has it
+    renderer_->BeginFrame();
+    DrawQuad(Quad(0, 0, 10, 10), nullptr, RenderFlag::kTexturedQuads);
+    EXPECT_EQ(&renderer_->GetCurrentCamera(), &renderer_->GetCameraA());
+    DrawQuad(Quad(0, 0, 10, 10), nullptr, RenderFlag::kTexturedQuads | RenderFlag::kCameraB);
+    EXPECT_EQ(&renderer_->GetCurrentCamera(), &renderer_->GetCameraB());
+    renderer_->EndFrame();
+}
+
 TEST_F(RendererTest, TextureIsBoundOnlyWithTheTexturedBit)
 {
     KCTexture* texture = renderer_->CreateTexture(2, 2);
@@ -273,6 +316,26 @@ TEST_F(RendererTest, OnlyTriangleListsAreDrawn)
 // ---------------------------------------------------------------------------
 // Matrices, camera and projection
 // ---------------------------------------------------------------------------
+
+TEST(Geometry, ColourAndTextureScrollReachEveryVertex)
+{
+    KS_GEOMETRY geometry;
+    EXPECT_EQ(geometry.GetColor(), 0u);
+    geometry.SetColor(0xFF00FF00); // no vertices: nothing to write
+    geometry.ScrollTexCoords(1, 1);
+    Quad quad(0, 0, 10, 10, 0xFF123456, 0.25f, 0.5f, 0.75f, 1.0f);
+    geometry.SetVertices(quad.v, 4);
+    geometry.SetIndices(const_cast<uint16_t*>(kQuadIndices), 6);
+    EXPECT_EQ(geometry.GetColor(), 0xFF123456u);
+    geometry.SetColor(0x80FF0000);
+    geometry.ScrollTexCoords(0.5f, -0.25f);
+    for (const KS_VERTEX& v : quad.v)
+        EXPECT_EQ(v.color, 0x80FF0000u);
+    EXPECT_FLOAT_EQ(quad.v[0].u, 0.75f);
+    EXPECT_FLOAT_EQ(quad.v[0].v, 0.25f);
+    EXPECT_FLOAT_EQ(quad.v[2].u, 1.25f);
+    EXPECT_FLOAT_EQ(quad.v[2].v, 0.75f);
+}
 
 TEST(Matrix, MultiplyRotateAndCompose)
 {
@@ -418,6 +481,21 @@ TEST_F(RendererTest, LetterBoxCases)
         EXPECT_NEAR(renderer_->GetLetterBoxMatrix().m[1][1], c.scaleY, 1e-6);
         const bool screenBuffer = c.fullscreen && c.keepAspect;
         EXPECT_EQ(renderer_->GetBackBufferWidth(), screenBuffer ? c.screenW : 1024);
+
+        // The design picture lands centred on the output at the scaled size
+        // (the bars are what is left), within the aspect's (w + 1) / (h + 1)
+        // across and exactly down.
+        renderer_->BeginFrame();
+        DrawQuad(Quad(0, 0, 1024, 768), nullptr, RenderFlag::kTexturedQuads);
+        renderer_->EndFrame();
+        const auto& call = LastCall();
+        const float pictureW = float(c.screenW) * c.scaleX, pictureH = float(c.screenH) * c.scaleY;
+        const float left = (float(c.screenW) - pictureW) / 2, top = (float(c.screenH) - pictureH) / 2;
+        const float across = 0.2f * pictureW / 1024; // a fifth of a design pixel
+        EXPECT_NEAR(call.vertices[0].x, left, across);
+        EXPECT_NEAR(call.vertices[0].y, top, 0.01f);
+        EXPECT_NEAR(call.vertices[2].x, left + pictureW, across);
+        EXPECT_NEAR(call.vertices[2].y, top + pictureH, 0.01f);
     }
 }
 
@@ -638,6 +716,23 @@ TEST_F(RendererTest, ReleasingTheBoundTextureFlushesFirst)
     EXPECT_EQ(renderer_->GetCurrentTexture(), nullptr);
     renderer_->EndFrame();
     EXPECT_EQ(device_->Calls().size(), 1u);
+}
+
+// Made on the loader thread, refused by the device when the main thread
+// first draws it: drawn as the default texture instead of nothing.
+TEST_F(RendererTest, TextureTheDeviceRefusesDrawsAsTheDefaultOne)
+{
+    KCTexture* texture = nullptr;
+    std::thread([&] { texture = renderer_->CreateTexture(4, 4); }).join();
+    ASSERT_NE(texture, nullptr);
+    device_->FailTextureCreation(true);
+    renderer_->BeginFrame();
+    DrawQuad(Quad(0, 0, 10, 10), texture, RenderFlag::kTexturedQuads);
+    renderer_->EndFrame();
+    device_->FailTextureCreation(false);
+    ASSERT_EQ(device_->Calls().size(), 1u);
+    EXPECT_EQ(device_->TexturePixels(LastCall().texture), std::vector<uint32_t>(256, 0xFFFFFFFFu));
+    EXPECT_FALSE(texture->IsOnDevice());
 }
 
 TEST_F(RendererTest, TextureReleasedOnAnotherThreadIsDeletedByTheMainThread)

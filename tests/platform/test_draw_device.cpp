@@ -321,3 +321,42 @@ TEST(DrawDevice, EdgeCoordinateWithoutExtentReadsTheEdgeTexel)
     ASSERT_TRUE(device->ReadPixels(pixels, width, height));
     EXPECT_TRUE(RgbNear(PixelAt(pixels, width, 2, 2), 0x0000FF, 0));
 }
+
+// One texture drawn nearest and then linear, and opaque and then blended,
+// in the same frame: each draw keeps its own state, though a batching
+// renderer (what a window gets) runs its queue only later.
+TEST(DrawDevice, StateOfEachDrawStaysWithIt)
+{
+    setenv("SDL_RENDER_BATCHING", "1", 1);
+    auto device = MakeOffscreen(64, 16);
+    ASSERT_TRUE(device);
+    const uint32_t texels[2] = {0xFF000000, 0xFFFFFFFF};
+    DeviceTexture* texture = device->CreateTexture(2, 1, texels);
+    ASSERT_TRUE(texture);
+    device->Clear(0xFF000000);
+    DrawState nearest, linear;
+    nearest.filter = FilterMode::Nearest;
+    linear.filter = FilterMode::Linear;
+    Quad left(0, 0, 32, 8, 0xFFFFFFFF), right(32, 0, 64, 8, 0xFFFFFFFF);
+    ASSERT_TRUE(device->DrawTriangles(texture, left.v, 4, left.i, 6, nearest));
+    ASSERT_TRUE(device->DrawTriangles(texture, right.v, 4, right.i, 6, linear));
+    // Half-transparent white over the black of the clear: replaced, then mixed.
+    const uint32_t white = 0x80FFFFFF;
+    DeviceTexture* glass = device->CreateTexture(1, 1, &white);
+    ASSERT_TRUE(glass);
+    DrawState opaque, blended;
+    opaque.blend = BlendMode::None;
+    blended.blend = BlendMode::Alpha;
+    Quad top(0, 8, 32, 16, 0xFFFFFFFF), bottom(32, 8, 64, 16, 0xFFFFFFFF);
+    ASSERT_TRUE(device->DrawTriangles(glass, top.v, 4, top.i, 6, opaque));
+    ASSERT_TRUE(device->DrawTriangles(glass, bottom.v, 4, bottom.i, 6, blended));
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(device->ReadPixels(pixels, w, h));
+    // A quarter of the way along: the black texel nearest, grey between the
+    // two texels' centres linearly.
+    EXPECT_TRUE(RgbNear(PixelAt(pixels, w, 12, 4), 0x000000, 0));
+    EXPECT_GT(Channel(PixelAt(pixels, w, 32 + 12, 4), 8), 30);
+    EXPECT_TRUE(RgbNear(PixelAt(pixels, w, 12, 12), 0xFFFFFF));
+    EXPECT_TRUE(RgbNear(PixelAt(pixels, w, 32 + 12, 12), 0x808080));
+}
