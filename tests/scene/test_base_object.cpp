@@ -3,6 +3,8 @@
 #include "engine/scene/BaseObject.h"
 #include "engine/foundation/FrameClock.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -16,17 +18,8 @@ using namespace KEL;
 
 namespace {
 
+using KelTest::Join;
 using Log = std::vector<std::string>;
-
-// Joins the pieces by appending (GCC 12 misreports operator+ chains of
-// short strings at -O2).
-std::string Join(std::initializer_list<std::string> pieces)
-{
-    std::string text;
-    for (const std::string& piece : pieces)
-        text.append(piece);
-    return text;
-}
 
 // Logs every event as "tag:event" and its deletion as "~tag"; the handler
 // decides the result.

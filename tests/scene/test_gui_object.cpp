@@ -2,6 +2,8 @@
 // tree walks the bots and windows use.
 #include "engine/scene/GuiObject.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -12,17 +14,8 @@ using namespace KEL;
 
 namespace {
 
+using KelTest::Join;
 using Log = std::vector<std::string>;
-
-// Joins the pieces by appending (GCC 12 misreports operator+ chains of
-// short strings at -O2).
-std::string Join(std::initializer_list<std::string> pieces)
-{
-    std::string text;
-    for (const std::string& piece : pieces)
-        text.append(piece);
-    return text;
-}
 
 struct Recorder : KC_GUI_OBJECT {
     Recorder(int32_t id, Log* log_) : KC_GUI_OBJECT(id), log(log_) {}

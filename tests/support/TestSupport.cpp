@@ -58,6 +58,14 @@ std::string ReadFile(const std::filesystem::path& path)
     return text.str();
 }
 
+std::string Join(std::initializer_list<std::string> pieces)
+{
+    std::string text;
+    for (const std::string& piece : pieces)
+        text.append(piece);
+    return text;
+}
+
 int RunProcess(const std::vector<std::string>& argv, std::string* out)
 {
     std::vector<char*> args;

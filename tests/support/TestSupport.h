@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the test suites.
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ private:
 };
 
 std::string ReadFile(const std::filesystem::path& path);
+
+// Joins the pieces by appending (GCC 12 misreports operator+ chains of
+// short strings at -O2 as overlapping copies).
+std::string Join(std::initializer_list<std::string> pieces);
 
 // Runs argv with posix_spawnp and returns its exit status (-1 when it did
 // not exit normally); standard output is captured into *out when given.
