@@ -28,12 +28,11 @@ int32_t KC_BOT_MOVE::Process(int32_t event, float, float, float, uintptr_t)
     if (event != kEventTick)
         return kProcessContinue;
     float dt = FrameDelta();
-    if (delay_ > 0.0f) {
-        delay_ -= dt;
-        if (delay_ <= 0.0f && transform_)
-            start_ = transform_->position;
+    if (WaitDelay(delay_, dt, [this] {
+            if (transform_)
+                start_ = transform_->position;
+        }))
         return kProcessContinue;
-    }
     if (elapsed_ <= time_) {
         // The first step after the delay places the start itself.
         float t = Clamp(elapsed_ * invTime_, 0.0f, 1.0f);
@@ -82,12 +81,8 @@ int32_t KC_BOT_COLOR::Process(int32_t event, float, float, float, uintptr_t)
     if (event != kEventTick)
         return kProcessContinue;
     float dt = FrameDelta();
-    if (delay_ > 0.0f) {
-        delay_ -= dt;
-        if (delay_ <= 0.0f)
-            Capture();
+    if (WaitDelay(delay_, dt, [this] { Capture(); }))
         return kProcessContinue;
-    }
     if (remaining_ > 0.0f) {
         // remaining starts at the time, so the time is positive here.
         auto channel = [this](int32_t difference, uint8_t start) {
@@ -173,12 +168,8 @@ int32_t KC_BOT_TRANSFORM::Process(int32_t event, float, float, float, uintptr_t)
     if (event != kEventTick)
         return kProcessContinue;
     float dt = FrameDelta();
-    if (delay_ > 0.0f) {
-        delay_ -= dt;
-        if (delay_ <= 0.0f)
-            TakeStart();
+    if (WaitDelay(delay_, dt, [this] { TakeStart(); }))
         return kProcessContinue;
-    }
     elapsed_ += dt;
     // A time of 0 or less has no in-between: it ends on its first tick
     // rather than dividing by it.

@@ -26,6 +26,18 @@ public:
 protected:
     void Finished() { KCCallback::Invoke(&finish_); }
     static float FrameDelta() { return gFrameDelta.load(std::memory_order_relaxed); }
+    // Counts a start delay down by dt. True while the bot is still waiting,
+    // which includes the tick in which the delay runs out; onEnd runs then.
+    template <typename OnEnd>
+    static bool WaitDelay(float& delay, float dt, OnEnd onEnd)
+    {
+        if (delay <= 0.0f)
+            return false;
+        delay -= dt;
+        if (delay <= 0.0f)
+            onEnd();
+        return true;
+    }
 
     KCCallback finish_{nullptr, nullptr, 0};
 };
