@@ -1,7 +1,7 @@
 // layer: kel_foundation
 // Reading and writing a property list of about 1 MB in each form, beside
 // libplist on the same data; the ratios are printed at the end.
-#include "engine/foundation/PlistCodec.h"
+#include "engine/foundation/data/PlistCodec.h"
 
 #include <benchmark/benchmark.h>
 #include <plist/plist.h>

@@ -4,7 +4,7 @@
 // screen-space quads handed straight to the draw device in one geometry
 // call, both on SDL's software renderer offscreen. The ratio printed at the
 // end is the renderer's CPU cost per frame over the bare device.
-#include "engine/foundation/Renderer.h"
+#include "engine/foundation/render/Renderer.h"
 #include "engine/platform/DrawDevice.h"
 #include "engine/platform/RecordingDrawDevice.h"
 

@@ -3,8 +3,8 @@
 // and a 16 MB deflated ZIP entry read through KCResourceRepository, beside
 // reading the same bytes with plain fread + lzo1x_decompress_safe and
 // plain minizip. The ratio printed at the end is the repository's overhead.
-#include "engine/foundation/Paths.h"
-#include "engine/foundation/ResourceRepository.h"
+#include "engine/foundation/resources/Paths.h"
+#include "engine/foundation/resources/ResourceRepository.h"
 #include "tools/kellzo-pack/KellzoPack.h"
 
 #include <benchmark/benchmark.h>

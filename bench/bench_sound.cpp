@@ -2,9 +2,9 @@
 // Decoding a 30 s music loop whole through KCSound beside a plain ov_read
 // loop into one buffer, and how long the sound thread's update holds the
 // sound lock when it refills a streaming buffer.
-#include "engine/foundation/FrameClock.h"
-#include "engine/foundation/Sound.h"
-#include "engine/foundation/SoundDevice.h"
+#include "engine/foundation/core/FrameClock.h"
+#include "engine/foundation/sound/Sound.h"
+#include "engine/foundation/sound/SoundDevice.h"
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>

@@ -2,8 +2,8 @@
 // The cost of the wide formatter (what every HUD label pays per change) and
 // of one event delivery through the hub (what every card move pays per
 // listener).
-#include "engine/foundation/EventHub.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/EventHub.h"
+#include "engine/foundation/core/TextUtils.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,31 +7,34 @@ function(kel_target_warnings target)
   endif()
 endfunction()
 
-# One static library per layer, made of every source file in its folder.
-# The repository root is the include root: #include "engine/foundation/X.h".
-function(kel_layer_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+# One static library per component folder, made of every source file in
+# it, linking only the libraries of the folders below it. The repository
+# root is the include root: #include "engine/foundation/core/X.h".
+# Each library records its folder and its direct dependencies, which the
+# layering check (tests/layering) compares with the includes.
+set_property(GLOBAL PROPERTY KEL_FOLDER_LIBRARIES "")
+function(kel_folder_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
-  list(FILTER sources INCLUDE REGEX "\\.(cpp|h)$")
-  set(has_cpp FALSE)
-  foreach(s IN LISTS sources)
-    if(s MATCHES "\\.cpp$")
-      set(has_cpp TRUE)
-    endif()
-  endforeach()
-  if(NOT has_cpp)
-    # A layer that has no sources yet still links as a library.
-    set(empty ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
-    file(WRITE ${empty} "")
-    list(APPEND sources ${empty})
-  endif()
   add_library(${target} STATIC ${sources})
-  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
+  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX
+    KEL_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  if(ARG_PRIVATE_DEPS)
+    target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
+  endif()
   kel_target_warnings(${target})
+  set_property(GLOBAL APPEND PROPERTY KEL_FOLDER_LIBRARIES ${target})
+endfunction()
+
+# A layer: an interface library that links every folder library of the
+# layer, for the programs (tests, tools, benchmarks) that use all of it.
+function(kel_layer target)
+  add_library(${target} INTERFACE)
+  target_link_libraries(${target} INTERFACE ${ARGN})
 endfunction()
 
 # Environment every test and tool run gets, so that nothing needs a display
@@ -63,4 +66,41 @@ function(kel_add_test_file file)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${KEL_HEADLESS_ENV}" TIMEOUT 300)
+endfunction()
+
+# Writes the table of folder libraries, their folders and the folders each
+# may include (its own and those of every library it links, transitively)
+# for cmake/CheckLayers.cmake. Call once, after every folder is added.
+function(kel_write_layer_table file)
+  get_property(libs GLOBAL PROPERTY KEL_FOLDER_LIBRARIES)
+  set(text "set(KEL_LAYER_LIBS ${libs})\n")
+  foreach(lib IN LISTS libs)
+    set(allowed "")
+    set(todo ${lib})
+    set(seen "")
+    while(todo)
+      list(POP_FRONT todo current)
+      if(current IN_LIST seen OR NOT current IN_LIST libs)
+        continue()
+      endif()
+      list(APPEND seen ${current})
+      get_target_property(folder ${current} KEL_FOLDER)
+      list(APPEND allowed ${folder})
+      get_target_property(deps ${current} LINK_LIBRARIES)
+      if(deps)
+        list(APPEND todo ${deps})
+      endif()
+    endwhile()
+    get_target_property(folder ${lib} KEL_FOLDER)
+    string(APPEND text "set(KEL_LAYER_${lib}_DIR ${folder})\n")
+    string(APPEND text "set(KEL_LAYER_${lib}_ALLOWED ${allowed})\n")
+  endforeach()
+  # Written only when it changes, so a configure step touches nothing.
+  if(EXISTS ${file})
+    file(READ ${file} old)
+    if(old STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE ${file} "${text}")
 endfunction()

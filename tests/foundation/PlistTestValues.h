@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the property-list tests: comparing and showing value trees,
 // and bytes written as lists of numbers.
-#include "engine/foundation/Any.h"
+#include "engine/foundation/core/Any.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The variant value: exact-kind extraction, deep copies, the to-text
 // functions.
-#include "engine/foundation/Any.h"
+#include "engine/foundation/core/Any.h"
 
 #include <gtest/gtest.h>
 

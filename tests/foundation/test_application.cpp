@@ -1,14 +1,14 @@
 // The application object: Create's steps, the frame loop's caps on
 // simulated time, lost and reset devices, and Shutdown.
-#include "engine/foundation/Application.h"
-#include "engine/foundation/FrameClock.h"
-#include "engine/foundation/Input.h"
-#include "engine/foundation/NativeWindow.h"
-#include "engine/foundation/PropertyMap.h"
-#include "engine/foundation/Renderer.h"
-#include "engine/foundation/ResourceRepository.h"
-#include "engine/foundation/SoundDevice.h"
-#include "engine/foundation/Thread.h"
+#include "engine/foundation/app/Application.h"
+#include "engine/foundation/core/FrameClock.h"
+#include "engine/foundation/window/Input.h"
+#include "engine/foundation/window/NativeWindow.h"
+#include "engine/foundation/core/PropertyMap.h"
+#include "engine/foundation/render/Renderer.h"
+#include "engine/foundation/resources/ResourceRepository.h"
+#include "engine/foundation/sound/SoundDevice.h"
+#include "engine/foundation/core/Thread.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/MessageBox.h"
 

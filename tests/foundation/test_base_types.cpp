@@ -1,6 +1,6 @@
 // Points, vectors, colours, transforms, the random generator and the math
 // helpers.
-#include "engine/foundation/BaseTypes.h"
+#include "engine/foundation/core/BaseTypes.h"
 
 #include <gtest/gtest.h>
 

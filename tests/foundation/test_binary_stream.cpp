@@ -1,5 +1,5 @@
 // Raw binary reading and writing of profiles and dictionaries.
-#include "engine/foundation/BinaryStream.h"
+#include "engine/foundation/data/BinaryStream.h"
 
 #include "tests/foundation/PlistTestValues.h"
 #include "tests/support/TestSupport.h"

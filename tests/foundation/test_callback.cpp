@@ -1,5 +1,5 @@
 // The invoke rules of the engine's callback object.
-#include "engine/foundation/Callback.h"
+#include "engine/foundation/core/Callback.h"
 
 #include <gtest/gtest.h>
 

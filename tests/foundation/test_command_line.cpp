@@ -1,7 +1,7 @@
 // The command line becomes the options map; the game's main runs once and
 // its result is the entry's result.
-#include "engine/foundation/Application.h"
-#include "engine/foundation/PropertyMap.h"
+#include "engine/foundation/app/Application.h"
+#include "engine/foundation/core/PropertyMap.h"
 
 #include <gtest/gtest.h>
 

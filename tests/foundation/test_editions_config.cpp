@@ -1,9 +1,9 @@
 // The editions holder: loading from bytes and through the resource
 // repository, and selecting an edition.
-#include "engine/foundation/EditionsConfig.h"
+#include "engine/foundation/resources/EditionsConfig.h"
 
-#include "engine/foundation/PlistCodec.h"
-#include "engine/foundation/ResourceRepository.h"
+#include "engine/foundation/data/PlistCodec.h"
+#include "engine/foundation/resources/ResourceRepository.h"
 #include "tests/support/ResourcesRoot.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The engine's pieces together: the application's loop with the real
 // renderer, the sound device on OpenAL Soft's null backend, the sound thread
 // and the resource repository serving the game's shipped sounds.
-#include "engine/foundation/Application.h"
-#include "engine/foundation/FrameClock.h"
-#include "engine/foundation/Renderer.h"
-#include "engine/foundation/ResourceRepository.h"
-#include "engine/foundation/Sound.h"
-#include "engine/foundation/SoundDevice.h"
-#include "engine/foundation/SoundLibrary.h"
+#include "engine/foundation/app/Application.h"
+#include "engine/foundation/core/FrameClock.h"
+#include "engine/foundation/render/Renderer.h"
+#include "engine/foundation/resources/ResourceRepository.h"
+#include "engine/foundation/sound/Sound.h"
+#include "engine/foundation/sound/SoundDevice.h"
+#include "engine/foundation/soundgroups/SoundLibrary.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Events.h"
 #include "engine/platform/MessageBox.h"

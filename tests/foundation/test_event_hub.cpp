@@ -1,6 +1,6 @@
 // The event hub: delivery order, queueing, nesting, listeners joining and
 // leaving during deliveries, the typed deliveries and mismatched handlers.
-#include "engine/foundation/EventHub.h"
+#include "engine/foundation/core/EventHub.h"
 
 #include <gtest/gtest.h>
 

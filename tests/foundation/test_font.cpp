@@ -1,10 +1,10 @@
 // Text fonts: reading the BMFont description, laying out quads (hot spots,
 // lines, kerning, missing glyphs, capacity), literal and formatted text,
 // the font map over the repository, font styles and hot-spot names.
-#include "engine/foundation/Font.h"
-#include "engine/foundation/HotSpot.h"
-#include "engine/foundation/Renderer.h"
-#include "engine/foundation/ResourceRepository.h"
+#include "engine/foundation/fonts/Font.h"
+#include "engine/foundation/core/HotSpot.h"
+#include "engine/foundation/render/Renderer.h"
+#include "engine/foundation/resources/ResourceRepository.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/RecordingDrawDevice.h"
 #include "tests/support/ResourcesRoot.h"

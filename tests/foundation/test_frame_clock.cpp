@@ -1,5 +1,5 @@
 // The frame clock on simulated time.
-#include "engine/foundation/FrameClock.h"
+#include "engine/foundation/core/FrameClock.h"
 #include "engine/platform/Clock.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The input state driven through frames of events pushed into the real
 // event pump; the letter-box mapping of the mouse; the window procedure.
-#include "engine/foundation/Callback.h"
-#include "engine/foundation/Input.h"
-#include "engine/foundation/NativeWindow.h"
+#include "engine/foundation/core/Callback.h"
+#include "engine/foundation/window/Input.h"
+#include "engine/foundation/window/NativeWindow.h"
 #include "engine/platform/Events.h"
 #include "engine/platform/VirtualKeys.h"
 #include "engine/platform/Window.h"

@@ -1,7 +1,7 @@
 // Thread records and the background loader: exit codes, progress, and the
 // cooperative stop when a loader is destroyed or the program ends.
-#include "engine/foundation/Loader.h"
-#include "engine/foundation/Thread.h"
+#include "engine/foundation/app/Loader.h"
+#include "engine/foundation/core/Thread.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The packed-file reader and the loading of folder files through it.
-#include "engine/foundation/PackedFile.h"
-#include "engine/foundation/Paths.h"
-#include "engine/foundation/ResourceEntry.h"
+#include "engine/foundation/resources/PackedFile.h"
+#include "engine/foundation/resources/Paths.h"
+#include "engine/foundation/resources/ResourceEntry.h"
 #include "tests/support/ResourcesRoot.h"
 #include "tools/kellzo-pack/KellzoPack.h"
 

@@ -1,7 +1,7 @@
 // The paths object, folder creation, path tests and folder listings.
-#include "engine/foundation/Callback.h"
-#include "engine/foundation/Paths.h"
-#include "engine/foundation/ResourceEntry.h"
+#include "engine/foundation/core/Callback.h"
+#include "engine/foundation/resources/Paths.h"
+#include "engine/foundation/resources/ResourceEntry.h"
 #include "tests/support/ResourcesRoot.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The settings dictionary: typed access, the change callback, loading and
 // saving in each form.
-#include "engine/foundation/Plist.h"
+#include "engine/foundation/data/Plist.h"
 
-#include "engine/foundation/PlistCodec.h"
+#include "engine/foundation/data/PlistCodec.h"
 #include "tests/foundation/PlistTestValues.h"
 
 #include <gtest/gtest.h>

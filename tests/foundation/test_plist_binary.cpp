@@ -1,6 +1,6 @@
 // The binary form of the property-list codec: exact bytes written, values
 // read back, and malformed files refused with their message.
-#include "engine/foundation/PlistCodec.h"
+#include "engine/foundation/data/PlistCodec.h"
 #include "tests/foundation/PlistTestValues.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Property lists exchanged with another implementation: plistutil (Debian
 // libplist-utils) converts our XML fixtures to binary for our reader, and
 // converts our binary output to XML that must read as the same value.
-#include "engine/foundation/PlistCodec.h"
+#include "engine/foundation/data/PlistCodec.h"
 #include "tests/foundation/PlistTestValues.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
 // The XML form of the property-list codec, the codec's entry point and
 // base64.
-#include "engine/foundation/PlistCodec.h"
+#include "engine/foundation/data/PlistCodec.h"
 #include "tests/foundation/PlistTestValues.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The property bag: the setter table, insert-or-update, change reports,
 // copies that report to themselves, and loading from XML.
-#include "engine/foundation/PropertyMap.h"
+#include "engine/foundation/core/PropertyMap.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -1,5 +1,5 @@
 // The weighted random table.
-#include "engine/foundation/RandomTable.h"
+#include "engine/foundation/data/RandomTable.h"
 
 #include <gtest/gtest.h>
 

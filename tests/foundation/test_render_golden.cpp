@@ -5,8 +5,8 @@
 // To make the image again after a deliberate change, run the test with
 // KEL_UPDATE_GOLDEN=1; it then writes tests/foundation/golden/render_scene.png
 // instead of comparing. Look at the new image before committing it.
-#include "engine/foundation/Font.h"
-#include "engine/foundation/Renderer.h"
+#include "engine/foundation/fonts/Font.h"
+#include "engine/foundation/render/Renderer.h"
 #include "engine/platform/DrawDevice.h"
 #include "engine/platform/Image.h"
 #include "tests/support/TestSupport.h"

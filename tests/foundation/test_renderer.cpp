@@ -1,8 +1,8 @@
 // The renderer: batching and its flush rules, the state the flags word sets
 // on the device, the camera and letter-box projection, frames and device
 // resets, textures (also from a second thread), wrap emulation.
-#include "engine/foundation/Callback.h"
-#include "engine/foundation/Renderer.h"
+#include "engine/foundation/core/Callback.h"
+#include "engine/foundation/render/Renderer.h"
 #include "engine/platform/DrawDevice.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/MessageBox.h"

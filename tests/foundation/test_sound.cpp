@@ -1,9 +1,9 @@
 // Sounds played on OpenAL Soft's loopback device: the mixed samples are
 // read back, and the sound thread's updates are driven by hand between
 // 10 ms blocks of rendering.
-#include "engine/foundation/FrameClock.h"
-#include "engine/foundation/Sound.h"
-#include "engine/foundation/SoundDevice.h"
+#include "engine/foundation/core/FrameClock.h"
+#include "engine/foundation/sound/Sound.h"
+#include "engine/foundation/sound/SoundDevice.h"
 #include "tests/support/OggEncoder.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,11 +2,11 @@
 // Ogg files lie in a temporary Resources tree, the mix is read back, and
 // the frame delta, the sound thread's updates and the library's tick are
 // driven by hand.
-#include "engine/foundation/FrameClock.h"
-#include "engine/foundation/ResourceRepository.h"
-#include "engine/foundation/Sound.h"
-#include "engine/foundation/SoundDevice.h"
-#include "engine/foundation/SoundLibrary.h"
+#include "engine/foundation/core/FrameClock.h"
+#include "engine/foundation/resources/ResourceRepository.h"
+#include "engine/foundation/sound/Sound.h"
+#include "engine/foundation/sound/SoundDevice.h"
+#include "engine/foundation/soundgroups/SoundLibrary.h"
 #include "tests/support/OggEncoder.h"
 #include "tests/support/ResourcesRoot.h"
 

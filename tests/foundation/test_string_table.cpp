@@ -1,6 +1,6 @@
 // The string table read from a 2003 XML spreadsheet.
-#include "engine/foundation/ResourceRepository.h"
-#include "engine/foundation/StringTable.h"
+#include "engine/foundation/resources/ResourceRepository.h"
+#include "engine/foundation/resources/StringTable.h"
 #include "tests/support/ResourcesRoot.h"
 
 #include <gtest/gtest.h>

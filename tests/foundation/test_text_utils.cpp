@@ -1,6 +1,6 @@
 // Replacing, splitting, the wide formatter, number conversions and the
 // UTF-8 <-> wide pair.
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/TextUtils.h"
 
 #include <gtest/gtest.h>
 

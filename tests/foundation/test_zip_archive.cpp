@@ -1,9 +1,9 @@
 // ZIP archives: listing, reading entries with and without the archive
 // password, and what a damaged archive gives.
-#include "engine/foundation/Callback.h"
-#include "engine/foundation/Paths.h"
-#include "engine/foundation/ResourceEntry.h"
-#include "engine/foundation/ResourceRepository.h"
+#include "engine/foundation/core/Callback.h"
+#include "engine/foundation/resources/Paths.h"
+#include "engine/foundation/resources/ResourceEntry.h"
+#include "engine/foundation/resources/ResourceRepository.h"
 #include "tests/support/ResourcesRoot.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // private temporary folder, and the target then goes back to where
 // libFuzzer started it, so that its crash files land there. The file layer
 // uses the absolute resources path, so it works from any directory.
-#include "engine/foundation/Paths.h"
+#include "engine/foundation/resources/Paths.h"
 
 #include <unistd.h>
 

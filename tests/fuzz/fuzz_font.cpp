@@ -3,9 +3,9 @@
 // and a text: the font loads or refuses, lays the text out literally and as
 // a format, and the renderer turns the quads into device triangles, with
 // nothing read or written out of bounds and no endless loop.
-#include "engine/foundation/Font.h"
-#include "engine/foundation/Renderer.h"
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/fonts/Font.h"
+#include "engine/foundation/render/Renderer.h"
+#include "engine/foundation/core/TextUtils.h"
 #include "engine/platform/RecordingDrawDevice.h"
 
 #include <pugixml.hpp>

@@ -2,9 +2,9 @@
 // Any bytes as a folder file: a packed file whose header or stream is
 // damaged is a read error; a plain file comes back unchanged with its
 // zero byte; nothing is read or written out of bounds.
-#include "engine/foundation/PackedFile.h"
-#include "engine/foundation/Paths.h"
-#include "engine/foundation/ResourceEntry.h"
+#include "engine/foundation/resources/PackedFile.h"
+#include "engine/foundation/resources/Paths.h"
+#include "engine/foundation/resources/ResourceEntry.h"
 #include "tests/fuzz/FuzzResources.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // layer: kel_foundation
 // The binary property-list reader on arbitrary bytes. Whatever it accepts
 // must write back, and what is written must read back to the same bytes.
-#include "engine/foundation/PlistCodec.h"
+#include "engine/foundation/data/PlistCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // layer: kel_foundation
 // The XML property-list reader on arbitrary text. Whatever it accepts must
 // write in both forms, and the binary form must read back to the same bytes.
-#include "engine/foundation/PlistCodec.h"
+#include "engine/foundation/data/PlistCodec.h"
 
 #include <cstdint>
 #include <cstdlib>

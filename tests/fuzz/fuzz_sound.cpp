@@ -2,9 +2,9 @@
 // Arbitrary bytes as an Ogg Vorbis sound: created decoded whole and
 // streamed, then played for a few sound-thread periods on the loopback
 // device, then removed.
-#include "engine/foundation/FrameClock.h"
-#include "engine/foundation/Sound.h"
-#include "engine/foundation/SoundDevice.h"
+#include "engine/foundation/core/FrameClock.h"
+#include "engine/foundation/sound/Sound.h"
+#include "engine/foundation/sound/SoundDevice.h"
 
 #include <cstddef>
 #include <cstdint>

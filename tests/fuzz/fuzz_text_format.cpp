@@ -1,7 +1,7 @@
 // layer: kel_foundation
 // Formats and texts come from data files: the formatter must never write
 // past its buffer or loop, and the UTF-8 decoder must take any bytes.
-#include "engine/foundation/TextUtils.h"
+#include "engine/foundation/core/TextUtils.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 // Any bytes as a mounted ZIP archive: listing it and reading each entry,
 // with and without a password, gives data of the directory's size or an
 // error code, and never reads, writes or allocates out of bounds.
-#include "engine/foundation/Paths.h"
-#include "engine/foundation/ResourceEntry.h"
-#include "engine/foundation/ResourceRepository.h"
+#include "engine/foundation/resources/Paths.h"
+#include "engine/foundation/resources/ResourceEntry.h"
+#include "engine/foundation/resources/ResourceRepository.h"
 #include "tests/fuzz/FuzzResources.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Engine objects in priority lists and queues, and the timer, with the
 // frame delta driven by hand.
-#include "engine/scene/BaseObject.h"
-#include "engine/foundation/FrameClock.h"
+#include "engine/scene/objects/BaseObject.h"
+#include "engine/foundation/core/FrameClock.h"
 
 #include "tests/support/TestSupport.h"
 

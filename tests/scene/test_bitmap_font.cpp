@@ -1,6 +1,6 @@
 // The bitmap font of the text controls: glyph table, widths, alignment and
 // the quads it draws on the recording device.
-#include "engine/scene/BitmapFont.h"
+#include "engine/scene/text/BitmapFont.h"
 #include "engine/platform/RecordingDrawDevice.h"
 
 #include <gtest/gtest.h>

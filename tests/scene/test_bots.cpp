@@ -1,8 +1,8 @@
 // The KCBot family: start delay, movers, interpolators, the GUI show and
 // hide bots and the creators from window bot descriptions.
-#include "engine/scene/Bot.h"
-#include "engine/foundation/PropertyMap.h"
-#include "engine/scene/GuiObject.h"
+#include "engine/scene/objects/Bot.h"
+#include "engine/foundation/core/PropertyMap.h"
+#include "engine/scene/gui/GuiObject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The GUI control base: ownership, transforms that follow the parent, the
 // tree walks the bots and windows use.
-#include "engine/scene/GuiObject.h"
+#include "engine/scene/gui/GuiObject.h"
 
 #include "tests/support/TestSupport.h"
 

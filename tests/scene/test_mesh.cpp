@@ -1,7 +1,7 @@
 // Meshes and quads: vertices, UVs over a region, hot spots, alpha, drawing
 // through the renderer onto the recording device, and the mouse box.
-#include "engine/scene/Mesh.h"
-#include "engine/foundation/Input.h"
+#include "engine/scene/objects/Mesh.h"
+#include "engine/foundation/window/Input.h"
 #include "engine/platform/RecordingDrawDevice.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The named bots on a hand-driven frame delta.
-#include "engine/scene/NamedBots.h"
+#include "engine/scene/objects/NamedBots.h"
 
 #include <gtest/gtest.h>
 

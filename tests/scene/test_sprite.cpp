@@ -1,13 +1,13 @@
 // Sprites and animations: XML, textures by name from the repository and
 // their reference counts, frame sequences, the colour and animation bots,
 // and what they draw on the recording device and the software renderer.
-#include "engine/scene/Bot.h"
-#include "engine/scene/GuiObject.h"
-#include "engine/scene/NamedBots.h"
-#include "engine/scene/Sprite.h"
-#include "engine/foundation/FrameClock.h"
-#include "engine/foundation/PropertyMap.h"
-#include "engine/foundation/ResourceRepository.h"
+#include "engine/scene/objects/Bot.h"
+#include "engine/scene/gui/GuiObject.h"
+#include "engine/scene/objects/NamedBots.h"
+#include "engine/scene/objects/Sprite.h"
+#include "engine/foundation/core/FrameClock.h"
+#include "engine/foundation/core/PropertyMap.h"
+#include "engine/foundation/resources/ResourceRepository.h"
 #include "engine/platform/DrawDevice.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/RecordingDrawDevice.h"

@@ -7,7 +7,7 @@
 //
 // Register it once per test file, at namespace scope:
 //     KEL_TEST_RESOURCES_ROOT();
-#include "engine/foundation/Paths.h"
+#include "engine/foundation/resources/Paths.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,28 @@
+# Run with cmake -P: checks that every include of the project's own headers
+# in a folder library names its own folder or a folder the library links
+# (directly or through the libraries it links). KEL_LAYERS_FILE names the
+# table that the configure step wrote.
+cmake_minimum_required(VERSION 3.25)
+include(${KEL_LAYERS_FILE})
+set(failures "")
+foreach(lib IN LISTS KEL_LAYER_LIBS)
+  set(dir ${KEL_LAYER_${lib}_DIR})
+  file(GLOB files ${dir}/*.h ${dir}/*.cpp)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} lines REGEX "^#include \"(engine|game)/")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^#include \"([^\"]*)/[^/\"]*\".*" "\\1" folder "${line}")
+      set(full ${KEL_SOURCE_DIR}/${folder})
+      if(NOT full STREQUAL dir AND NOT full IN_LIST KEL_LAYER_${lib}_ALLOWED)
+        file(RELATIVE_PATH rel ${KEL_SOURCE_DIR} ${file})
+        list(APPEND failures "${rel}: ${line} (${lib} does not link ${folder})")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "Includes that point up or sideways:\n${text}")
+endif()
+list(LENGTH KEL_LAYER_LIBS count)
+message(STATUS "${count} folder libraries include only what they link")

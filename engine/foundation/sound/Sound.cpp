@@ -1,0 +1,419 @@
+#include "engine/foundation/sound/Sound.h"
+
+#include "engine/foundation/core/FrameClock.h"
+#include "engine/foundation/sound/SoundDevice.h"
+
+// vorbisfile's own stdio callbacks are static objects we never use.
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace KEL {
+
+namespace {
+
+// A Vorbis packet of at least one byte yields at most 4096 frames, and an
+// Ogg page carries at most 255 packets beside its 27-byte header, so no
+// stream holds more than about 1950 frames per encoded byte. A length
+// above that comes from a damaged last page.
+constexpr uint64_t kMaxFramesPerEncodedByte = 2048;
+// The most a sound decoded whole may allocate (about six minutes of
+// 44.1 kHz stereo); longer sounds are streamed.
+constexpr uint64_t kMaxWholeDecodeBytes = uint64_t(256) << 20;
+// The largest read handed to ov_read at once.
+constexpr size_t kMaxReadBytes = size_t(1) << 20;
+
+const ov_callbacks kMemoryCallbacks = {
+    SoundMemoryRead, SoundMemorySeek, SoundMemoryClose, SoundMemoryTell};
+
+} // namespace
+
+size_t SoundMemoryRead(void* destination, size_t size, size_t count, void* source)
+{
+    auto* memory = static_cast<KSSoundMemory*>(source);
+    if (!memory || !destination || size == 0 || count == 0 || memory->position >= memory->size)
+        return 0;
+    size_t wanted = count > SIZE_MAX / size ? SIZE_MAX : size * count;
+    size_t copied = std::min(wanted, memory->size - memory->position);
+    std::memcpy(destination, memory->bytes + memory->position, copied);
+    memory->position += copied;
+    return copied;
+}
+
+int SoundMemorySeek(void* source, int64_t offset, int origin)
+{
+    auto* memory = static_cast<KSSoundMemory*>(source);
+    if (!memory)
+        return -1;
+    int64_t base = 0;
+    switch (origin) {
+    case SEEK_SET: base = 0; break;
+    case SEEK_CUR: base = static_cast<int64_t>(memory->position); break;
+    case SEEK_END: base = static_cast<int64_t>(memory->size); break;
+    default: return -1;
+    }
+    // base is at most the size, so only a large positive offset can
+    // overflow.
+    if (offset > 0 && base > INT64_MAX - offset)
+        return -1;
+    int64_t target = base + offset;
+    if (target < 0 || static_cast<uint64_t>(target) > memory->size)
+        return -1;
+    memory->position = static_cast<size_t>(target);
+    return 0;
+}
+
+int SoundMemoryClose(void*)
+{
+    return 0;
+}
+
+long SoundMemoryTell(void* source)
+{
+    auto* memory = static_cast<KSSoundMemory*>(source);
+    return memory ? static_cast<long>(memory->position) : -1;
+}
+
+KCSound::~KCSound()
+{
+    ReleaseOpenAL();
+    if (stream_) {
+        ov_clear(stream_);
+        delete stream_;
+    }
+    delete[] pcm_;
+}
+
+int KCSound::Open(const void* bytes, size_t size, int bufferCount, bool decodedWhole)
+{
+    memory_.bytes = static_cast<const unsigned char*>(bytes);
+    memory_.size = bytes ? size : 0;
+    memory_.position = 0;
+    bufferCount_ = bufferCount;
+    decodedWhole_ = decodedWhole;
+
+    auto* stream = new OggVorbis_File{};
+    if (ov_open_callbacks(&memory_, stream, nullptr, 0, kMemoryCallbacks) < 0) {
+        // A failed open has already cleared the state.
+        delete stream;
+        return -112;
+    }
+    stream_ = stream;
+    if (!ReadStreamInfo())
+        return -112;
+    // A stream cut inside its first page of audio has nothing to play.
+    ogg_int64_t total = ov_pcm_total(stream_, -1);
+    if (total <= 0)
+        return -112;
+    // After opening a chained stream vorbisfile would begin with its last
+    // part; a rewind begins it with the first.
+    if (ov_streams(stream_) > 1 && ov_pcm_seek(stream_, 0) != 0)
+        return -112;
+
+    if (decodedWhole_) {
+        auto frames = static_cast<uint64_t>(total);
+        if (frames / kMaxFramesPerEncodedByte > memory_.size || frames > kMaxWholeDecodeBytes / 4)
+            return -112;
+        pcmSize_ = static_cast<size_t>(frames * 4);
+    } else {
+        pcmSize_ = kSoundStreamBufferBytes;
+    }
+    pcm_ = new char[pcmSize_ == 0 ? 1 : pcmSize_];
+
+    // The whole decode runs before the lock is taken: nobody else knows
+    // this sound yet, and the sound thread must not wait for it.
+    long decoded = 0;
+    if (decodedWhole_) {
+        // A damaged page shows as a gap: the sound would not be what the
+        // file holds, so it is refused.
+        decoded = Decode(false);
+        if (decoded < 0)
+            return -112;
+        decodedBytes_ = static_cast<size_t>(decoded);
+    }
+
+    KCSoundLockGuard lock;
+    context_ = alcGetCurrentContext();
+    if (context_ && decodedWhole_) {
+        alGetError();
+        alGenBuffers(2, buffers_);
+        if (alGetError() != AL_NO_ERROR) {
+            buffers_[0] = buffers_[1] = 0;
+            return 1;
+        }
+        Upload(buffers_[0], decoded);
+    }
+    return 1;
+}
+
+bool KCSound::ReadStreamInfo()
+{
+    vorbis_info* info = ov_info(stream_, -1);
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1 || info->rate > INT_MAX)
+        return false;
+    // Every part of a chained stream lands in the same buffers, so all of
+    // them must agree with the first.
+    long links = ov_streams(stream_);
+    for (long i = 0; i < links; ++i) {
+        vorbis_info* part = ov_info(stream_, static_cast<int>(i));
+        if (!part || part->channels != info->channels || part->rate != info->rate)
+            return false;
+    }
+    channels_ = info->channels;
+    rate_ = info->rate;
+    format_ = channels_ == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    return true;
+}
+
+long KCSound::Decode(bool skipGaps)
+{
+    size_t filled = 0;
+    while (filled < pcmSize_) {
+        int link = 0;
+        size_t room = std::min(pcmSize_ - filled, kMaxReadBytes);
+        long n = ov_read(stream_, pcm_ + filled, static_cast<int>(room), 0, 2, 1, &link);
+        if (n == OV_HOLE && skipGaps)
+            continue; // a damaged page; decoding goes on after it
+        if (n < 0)
+            return n;
+        if (n == 0)
+            break;
+        filled += static_cast<size_t>(n);
+    }
+    return static_cast<long>(filled);
+}
+
+void KCSound::Upload(ALuint buffer, long bytes)
+{
+    alBufferData(buffer, format_, pcm_, static_cast<ALsizei>(bytes), static_cast<ALsizei>(rate_));
+    alGetError();
+}
+
+long KCSound::FillBuffer(ALuint buffer)
+{
+    long decoded = Decode(true);
+    if (decoded >= 0)
+        Upload(buffer, decoded);
+    return decoded;
+}
+
+bool KCSound::CheckError()
+{
+    if (alGetError() == AL_NO_ERROR)
+        return false;
+    Stop();
+    return true;
+}
+
+void KCSound::Rewind()
+{
+    if (stream_)
+        ov_pcm_seek(stream_, 0);
+}
+
+bool KCSound::Play()
+{
+    KCSoundLockGuard lock;
+    if (!context_)
+        return false;
+    if (playing_)
+        return true;
+    // With every source in use the sound stays stopped, so a later Play
+    // can still start it.
+    if (!TakeSoundSource())
+        return false;
+    alGetError();
+    alGenSources(1, &source_);
+    if (alGetError() != AL_NO_ERROR || source_ == 0) {
+        source_ = 0;
+        GiveBackSoundSource();
+        return false;
+    }
+    playing_ = true;
+    ending_ = false;
+    fed_ = false;
+    // At the listener's own position: every sound is heard centred and at
+    // its full level, wherever the listener stands.
+    alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(source_, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    // The gain is in place before the start, so a sound restarted at a low
+    // volume does not begin with a burst at full level.
+    alSourcef(source_, AL_GAIN, gain_);
+    if (decodedWhole_) {
+        alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffers_[0]));
+    } else {
+        // Both buffers start empty; the updates fill them. They get the
+        // sound's format already, because a queue may not mix buffers of
+        // different formats.
+        alGenBuffers(2, buffers_);
+        for (ALuint buffer : buffers_)
+            alBufferData(buffer, format_, nullptr, 0, static_cast<ALsizei>(rate_));
+        alSourceQueueBuffers(source_, 2, buffers_);
+    }
+    if (CheckError())
+        return false;
+    alSourcePlay(source_);
+    CheckError();
+    return false;
+}
+
+void KCSound::Stop()
+{
+    KCSoundLockGuard lock;
+    if (!context_ || !source_)
+        return;
+    Rewind();
+    alSourceStop(source_);
+    alDeleteSources(1, &source_);
+    source_ = 0;
+    GiveBackSoundSource();
+    if (!decodedWhole_) {
+        alDeleteBuffers(2, buffers_);
+        buffers_[0] = buffers_[1] = 0;
+    }
+    // Whatever failed here ends with the sound stopped.
+    alGetError();
+    playing_ = false;
+    ending_ = false;
+    fed_ = false;
+}
+
+bool KCSound::Restart()
+{
+    KCSoundLockGuard lock;
+    Stop();
+    return Play();
+}
+
+bool KCSound::IsPlaying() const
+{
+    KCSoundLockGuard lock;
+    if (!context_ || !source_)
+        return false;
+    ALint state = 0;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    alGetError();
+    return state == AL_PLAYING;
+}
+
+bool KCSound::HasSource() const
+{
+    KCSoundLockGuard lock;
+    return source_ != 0;
+}
+
+bool KCSound::IsMarkedPlaying() const
+{
+    KCSoundLockGuard lock;
+    return playing_;
+}
+
+void KCSound::SetGain(float gain)
+{
+    KCSoundLockGuard lock;
+    gain_ = gain;
+    if (!context_ || !source_)
+        return;
+    alGetError();
+    alSourcef(source_, AL_GAIN, gain);
+    CheckError();
+}
+
+float KCSound::GetGain() const
+{
+    KCSoundLockGuard lock;
+    return gain_;
+}
+
+void KCSound::EnsurePlaying()
+{
+    KCSoundLockGuard lock;
+    // Only a source that has been given new data since it last started is
+    // started again: right after Play it runs dry on its two empty
+    // buffers, and a stream shorter than one buffer gets its only data
+    // after that.
+    if (!context_ || !source_ || !playing_ || !fed_)
+        return;
+    ALint state = 0;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    if (CheckError() || state == AL_PLAYING)
+        return;
+    fed_ = false;
+    alSourcePlay(source_);
+    CheckError();
+}
+
+void KCSound::Update()
+{
+    KCSoundLockGuard lock;
+    if (startDelay_ > 0.0f) {
+        startDelay_ -= gFrameDelta.load(std::memory_order_relaxed);
+        if (startDelay_ <= 0.0f) {
+            startDelay_ = 0.0f;
+            Play();
+        }
+        return;
+    }
+    if (!context_ || !source_ || !playing_)
+        return;
+    alGetError();
+
+    if (decodedWhole_ || ending_) {
+        ALint state = 0;
+        alGetSourcei(source_, AL_SOURCE_STATE, &state);
+        if (CheckError() || state == AL_PLAYING)
+            return;
+        if (looping_ && !ending_) {
+            Stop();
+            Play();
+        } else {
+            Stop();
+        }
+        return;
+    }
+
+    ALint processed = 0;
+    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+    if (CheckError())
+        return;
+    if (processed > 0) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source_, 1, &buffer);
+        if (CheckError())
+            return;
+        long filled = FillBuffer(buffer);
+        if (filled > 0 || (filled == 0 && looping_)) {
+            if (filled == 0)
+                Rewind();
+            alSourceQueueBuffers(source_, 1, &buffer);
+            if (CheckError())
+                return;
+            fed_ = filled > 0 || fed_;
+        } else {
+            // The end of the stream, or data that cannot be decoded any
+            // further: what is queued still plays, then the sound stops.
+            Rewind();
+            ending_ = true;
+        }
+    }
+    EnsurePlaying();
+    playTime_ += gFrameDelta.load(std::memory_order_relaxed);
+}
+
+void KCSound::ReleaseOpenAL()
+{
+    KCSoundLockGuard lock;
+    Stop();
+    if (context_) {
+        alDeleteBuffers(2, buffers_);
+        alGetError();
+    }
+    buffers_[0] = buffers_[1] = 0;
+    context_ = nullptr;
+}
+
+} // namespace KEL
