@@ -2,6 +2,7 @@
 // Reading and writing a property list of about 1 MB in each form, beside
 // libplist on the same data; the ratios are printed at the end.
 #include "engine/foundation/data/PlistCodec.h"
+#include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <plist/plist.h>
@@ -204,49 +205,14 @@ BENCHMARK(Libplist_ToXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(Kel_WriteBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(Libplist_ToBin)->Unit(benchmark::kMillisecond);
 
-// Collects each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations > 0)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const std::pair<const char*, const char*> pairs[] = {
-            {"Kel_ReadXml", "Libplist_FromXml"},
-            {"Kel_ReadBinary", "Libplist_FromBin"},
-            {"Kel_WriteXml", "Libplist_ToXml"},
-            {"Kel_WriteBinary", "Libplist_ToBin"},
-        };
-        std::printf("\nTime of ours / time of libplist (below 1: ours is faster)\n");
-        for (const auto& [ours, theirs] : pairs) {
-            const auto a = times_.find(ours);
-            const auto b = times_.find(theirs);
-            if (a != times_.end() && b != times_.end() && b->second > 0)
-                std::printf("  %-16s / %-17s %6.2f\n", ours, theirs, a->second / b->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     std::printf("XML form %zu bytes, binary form %zu bytes\n", Shared().xml.size(), Shared().binary.size());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return KelBench::Run(argc, argv,
+                         {{"Kel_ReadXml", "Libplist_FromXml"},
+                          {"Kel_ReadBinary", "Libplist_FromBin"},
+                          {"Kel_WriteXml", "Libplist_ToXml"},
+                          {"Kel_WriteBinary", "Libplist_ToBin"}});
 }

@@ -7,6 +7,7 @@
 #include "engine/foundation/render/Renderer.h"
 #include "engine/platform/DrawDevice.h"
 #include "engine/platform/RecordingDrawDevice.h"
+#include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,36 +131,12 @@ void BM_DeviceQuads(benchmark::State& state)
 BENCHMARK(BM_RendererQuads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeviceQuads)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's CPU time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto mine = reporter.times.find("BM_RendererQuads");
-    const auto bare = reporter.times.find("BM_DeviceQuads");
-    if (mine != reporter.times.end() && bare != reporter.times.end() && bare->second > 0)
-        std::printf("\nCPU time per frame of %d quads, renderer / device alone = %.3f\n", kQuads,
-                    mine->second / bare->second);
-    benchmark::Shutdown();
-    return 0;
+    KelBench::gUseCpuTime = true;
+    return KelBench::Run(argc, argv, {{"BM_RendererQuads", "BM_DeviceQuads"}});
 }

@@ -6,6 +6,7 @@
 #include "engine/foundation/resources/Paths.h"
 #include "engine/foundation/resources/ResourceRepository.h"
 #include "tools/kellzo-pack/KellzoPack.h"
+#include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <lzo/lzo1x.h>
@@ -170,40 +171,6 @@ BENCHMARK(BM_RepositoryPacked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMinizip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepositoryZip)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
-void PrintRatio(const RatioReporter& reporter, const char* mine, const char* plain)
-{
-    const auto a = reporter.times.find(mine);
-    const auto b = reporter.times.find(plain);
-    if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-        std::printf("%-22s / %-18s = %.3f\n", mine, plain, a->second / b->second);
-}
-
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRepository overhead (time per read, repository / plain library):\n");
-    PrintRatio(reporter, "BM_RepositoryPacked", "BM_PlainLzo");
-    PrintRatio(reporter, "BM_RepositoryZip", "BM_PlainMinizip");
-    benchmark::Shutdown();
-    return 0;
-}
+KEL_BENCH_MAIN({"BM_RepositoryPacked", "BM_PlainLzo"}, {"BM_RepositoryZip", "BM_PlainMinizip"})

@@ -5,6 +5,7 @@
 #include "engine/foundation/core/FrameClock.h"
 #include "engine/foundation/sound/Sound.h"
 #include "engine/foundation/sound/SoundDevice.h"
+#include "bench/BenchSupport.h"
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
@@ -110,36 +111,6 @@ void StreamRefillUnderTheLock(benchmark::State& state)
 }
 BENCHMARK(StreamRefillUnderTheLock)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration so the ratio can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double Time(const std::string& name) const
-    {
-        auto it = times_.find(name);
-        return it == times_.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.Time("KCSoundDecodeWhole");
-    const double plain = reporter.Time("PlainOvRead");
-    if (ours > 0.0 && plain > 0.0)
-        std::printf("KCSound whole decode / plain ov_read: %.2f\n", ours / plain);
-    benchmark::Shutdown();
-    return 0;
-}
+KEL_BENCH_MAIN({"KCSoundDecodeWhole", "PlainOvRead"})

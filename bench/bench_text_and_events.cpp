@@ -4,6 +4,7 @@
 // listener).
 #include "engine/foundation/core/EventHub.h"
 #include "engine/foundation/core/TextUtils.h"
+#include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -113,4 +114,4 @@ BENCHMARK(BM_HubQueueAndFlush)->Arg(10);
 
 } // namespace
 
-BENCHMARK_MAIN();
+KEL_BENCH_MAIN()
