@@ -7,6 +7,7 @@
 #include "engine/foundation/resources/ResourceRepository.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/RecordingDrawDevice.h"
+#include "tests/support/RecordingRenderer.h"
 #include "tests/support/ResourcesRoot.h"
 
 #include <gtest/gtest.h>
@@ -48,11 +49,8 @@ class FontTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto device = std::make_unique<RecordingDrawDevice>(1024, 1024);
-        device_ = device.get();
-        ASSERT_EQ(renderer_.Init(std::move(device)), 1);
+        ASSERT_TRUE(recording_.Ok());
         renderer_.SetMode(1024, 1024, false, false);
-        gRenderer = &renderer_;
         ASSERT_TRUE(document_.load_string(kFontXml));
         texture_ = renderer_.CreateTexture(128, 64);
         ASSERT_TRUE(font_.LoadFromXml(&document_, texture_, 600));
@@ -85,8 +83,9 @@ protected:
         EXPECT_NEAR(box.y1, y0 + h, 0.01f);
     }
 
-    KCRenderer renderer_;
-    RecordingDrawDevice* device_ = nullptr;
+    KelTest::RecordingRenderer recording_{1024, 1024};
+    KCRenderer& renderer_ = recording_.Renderer();
+    RecordingDrawDevice* device_ = &recording_.Device();
     pugi::xml_document document_;
     KCTexture* texture_ = nullptr;
     KC_TEXT_FONT font_;

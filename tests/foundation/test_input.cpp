@@ -4,6 +4,7 @@
 #include "engine/foundation/window/Input.h"
 #include "engine/foundation/window/NativeWindow.h"
 #include "engine/platform/Events.h"
+#include "tests/support/EventBuilders.h"
 #include "engine/platform/VirtualKeys.h"
 #include "engine/platform/Window.h"
 
@@ -15,6 +16,11 @@
 using namespace KEL;
 using Platform::Event;
 using Platform::EventType;
+using KelTest::Button;
+using KelTest::KeyDown;
+using KelTest::KeyUp;
+using KelTest::Move;
+using KelTest::Simple;
 
 namespace {
 
@@ -31,50 +37,6 @@ int32_t OnMouseMove(uintptr_t a) { return Record("move", a); }
 int32_t OnFocusGained(uintptr_t a) { return Record("gained", a); }
 int32_t OnFocusLost(uintptr_t a) { return Record("lost", a); }
 int32_t OnClose(uintptr_t a) { return Record("close", a); }
-
-Event KeyDown(int vk, char32_t text = 0, bool shift = false, bool caps = false, bool repeat = false)
-{
-    Event e;
-    e.type = EventType::KeyDown;
-    e.virtualKey = vk;
-    e.text = text;
-    e.shift = shift;
-    e.capsLock = caps;
-    e.repeat = repeat;
-    return e;
-}
-
-Event KeyUp(int vk)
-{
-    Event e;
-    e.type = EventType::KeyUp;
-    e.virtualKey = vk;
-    return e;
-}
-
-Event Button(int code, bool down)
-{
-    Event e;
-    e.type = down ? EventType::MouseButtonDown : EventType::MouseButtonUp;
-    e.virtualKey = code;
-    return e;
-}
-
-Event Move(int x, int y)
-{
-    Event e;
-    e.type = EventType::MouseMove;
-    e.x = x;
-    e.y = y;
-    return e;
-}
-
-Event Simple(EventType type)
-{
-    Event e;
-    e.type = type;
-    return e;
-}
 
 class InputTest : public testing::Test {
 protected:

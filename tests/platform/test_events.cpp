@@ -2,12 +2,15 @@
 #include "engine/platform/Events.h"
 #include "engine/platform/VirtualKeys.h"
 #include "engine/platform/Window.h"
+#include "tests/support/EventBuilders.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace KEL::Platform;
+using KelTest::KeyDown;
+using KelTest::KeyUp;
 
 namespace {
 
@@ -30,17 +33,6 @@ protected:
         return events;
     }
 
-    static Event Key(EventType type, int vk, char32_t text = 0, bool shift = false, bool caps = false)
-    {
-        Event e;
-        e.type = type;
-        e.virtualKey = vk;
-        e.text = text;
-        e.shift = shift;
-        e.capsLock = caps;
-        return e;
-    }
-
     NativeWindowHandle window_ = nullptr;
 };
 
@@ -48,10 +40,10 @@ protected:
 
 TEST_F(EventsTest, KeyDownCarriesItsTextAndModifiers)
 {
-    ASSERT_TRUE(PushEvent(Key(EventType::KeyDown, '1', U'!', true, false)));
-    ASSERT_TRUE(PushEvent(Key(EventType::KeyDown, 'E', U'\u00e9', false, true)));
-    ASSERT_TRUE(PushEvent(Key(EventType::KeyDown, VK::F1)));
-    ASSERT_TRUE(PushEvent(Key(EventType::KeyUp, '1')));
+    ASSERT_TRUE(PushEvent(KeyDown('1', U'!', true, false)));
+    ASSERT_TRUE(PushEvent(KeyDown('E', U'\u00e9', false, true)));
+    ASSERT_TRUE(PushEvent(KeyDown(VK::F1)));
+    ASSERT_TRUE(PushEvent(KeyUp('1')));
 
     auto events = Drain();
     ASSERT_EQ(events.size(), 4u); // the text inputs travel with their keys
@@ -73,8 +65,8 @@ TEST_F(EventsTest, KeyDownCarriesItsTextAndModifiers)
 TEST_F(EventsTest, TextIsNotTakenFromBeyondTheNextKey)
 {
     // F2 types nothing; the text after the following key belongs to that key.
-    ASSERT_TRUE(PushEvent(Key(EventType::KeyDown, VK::F1 + 1)));
-    ASSERT_TRUE(PushEvent(Key(EventType::KeyDown, 'Q', U'q')));
+    ASSERT_TRUE(PushEvent(KeyDown(VK::F1 + 1)));
+    ASSERT_TRUE(PushEvent(KeyDown('Q', U'q')));
     auto events = Drain();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].text, 0u);
@@ -156,8 +148,8 @@ TEST_F(EventsTest, RenderResetsGoToTheListenerOnly)
 
 TEST_F(EventsTest, KeysWithoutACodeCannotBePushed)
 {
-    EXPECT_FALSE(PushEvent(Key(EventType::KeyDown, 0)));
-    EXPECT_FALSE(PushEvent(Key(EventType::KeyDown, 250)));
+    EXPECT_FALSE(PushEvent(KeyDown(0)));
+    EXPECT_FALSE(PushEvent(KeyDown(250)));
     Event button;
     button.type = EventType::MouseButtonDown;
     button.virtualKey = 3;

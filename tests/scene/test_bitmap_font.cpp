@@ -2,6 +2,7 @@
 // the quads it draws on the recording device.
 #include "engine/scene/text/BitmapFont.h"
 #include "engine/platform/RecordingDrawDevice.h"
+#include "tests/support/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -30,10 +31,7 @@ class BitmapFontTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto device = std::make_unique<Platform::RecordingDrawDevice>(1024, 768);
-        device_ = device.get();
-        ASSERT_EQ(renderer_.Init(std::move(device)), 1);
-        gRenderer = &renderer_;
+        ASSERT_TRUE(recording_.Ok());
         ASSERT_TRUE(document_.load_string(kFontXml));
         texture_ = renderer_.CreateTexture(128, 64);
         font_ = std::make_unique<KC_BITMAP_FONT>(document_.child("font"), texture_, 10);
@@ -51,8 +49,9 @@ protected:
         return {v.x, v.y};
     }
 
-    KCRenderer renderer_;
-    Platform::RecordingDrawDevice* device_ = nullptr;
+    KelTest::RecordingRenderer recording_{1024, 768};
+    KCRenderer& renderer_ = recording_.Renderer();
+    Platform::RecordingDrawDevice* device_ = &recording_.Device();
     pugi::xml_document document_;
     KCTexture* texture_ = nullptr;
     std::unique_ptr<KC_BITMAP_FONT> font_;

@@ -4,6 +4,8 @@
 #include "engine/foundation/core/PropertyMap.h"
 #include "engine/scene/gui/GuiObject.h"
 
+#include "tests/support/SceneTicks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,13 +14,13 @@
 #include <vector>
 
 using namespace KEL;
+using KelTest::Tick;
 
 namespace {
 
 class BotTest : public ::testing::Test {
 protected:
     void TearDown() override { gFrameDelta = 0.0f; }
-    static int32_t Tick(KC_BASE& bot) { return bot.Process(kEventTick, 0, 0, 0, 0); }
 };
 
 struct StepBot : KCBot {

@@ -3,6 +3,7 @@
 #include "engine/scene/objects/Mesh.h"
 #include "engine/foundation/window/Input.h"
 #include "engine/platform/RecordingDrawDevice.h"
+#include "tests/support/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,13 @@ class MeshTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto device = std::make_unique<Platform::RecordingDrawDevice>(1024, 768);
-        device_ = device.get();
-        ASSERT_EQ(renderer_.Init(std::move(device)), 1);
-        gRenderer = &renderer_;
+        ASSERT_TRUE(recording_.Ok());
     }
     void TearDown() override { gRenderer = nullptr; }
 
-    KCRenderer renderer_;
-    Platform::RecordingDrawDevice* device_ = nullptr;
+    KelTest::RecordingRenderer recording_{1024, 768};
+    KCRenderer& renderer_ = recording_.Renderer();
+    Platform::RecordingDrawDevice* device_ = &recording_.Device();
 };
 
 void ExpectUV(const KS_VERTEX& v, float u, float vv)

@@ -1,19 +1,21 @@
 // The named bots on a hand-driven frame delta.
 #include "engine/scene/objects/NamedBots.h"
 
+#include "tests/support/SceneTicks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
 using namespace KEL;
+using KelTest::Tick;
 
 namespace {
 
 class NamedBotTest : public ::testing::Test {
 protected:
     void TearDown() override { gFrameDelta = 0.0f; }
-    static int32_t Tick(KC_BASE& bot) { return bot.Process(kEventTick, 0, 0, 0, 0); }
 };
 
 int32_t CountCall(uintptr_t counter)
