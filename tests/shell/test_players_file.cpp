@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -190,34 +192,43 @@ void FillNumberedList(KCPlayerList& list, int32_t n, int profiles)
 // Starts the saving children. Forking the test process itself gets slower
 // with every round, as the memory it has touched grows; a small process
 // forked once at the start, which does nothing but fork savers and reap
-// them, keeps every round as cheap as the first.
+// them, keeps every round as cheap as the first. A saver dies with its
+// spawner, and the spawner with the test.
 class SaverSpawner {
 public:
-    // Each saver writes the numbers of the saves it finished to `reports`.
-    SaverSpawner(const std::string& folder, int profiles, int reports) : folder_(folder), profiles_(profiles)
+    SaverSpawner(const std::string& folder, int profiles) : folder_(folder), profiles_(profiles)
     {
         int commands[2];
         int replies[2];
-        if (pipe(commands) != 0 || pipe(replies) != 0)
+        int reports[2];
+        if (pipe(commands) != 0 || pipe(replies) != 0 || pipe(reports) != 0)
             return;
         spawner_ = fork();
         if (spawner_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
             close(commands[1]);
             close(replies[0]);
-            Serve(commands[0], replies[1], reports);
+            close(reports[0]);
+            Serve(commands[0], replies[1], reports[1]);
         }
         close(commands[0]);
         close(replies[1]);
+        close(reports[1]);
         commands_ = commands[1];
         replies_ = replies[0];
+        reports_ = reports[0];
+        fcntl(replies_, F_SETFL, O_NONBLOCK);
+        fcntl(reports_, F_SETFL, O_NONBLOCK);
     }
     ~SaverSpawner()
     {
         if (spawner_ <= 0)
             return;
+        kill(spawner_, SIGKILL);
+        waitpid(spawner_, nullptr, 0);
         close(commands_);
         close(replies_);
-        waitpid(spawner_, nullptr, 0);
+        close(reports_);
     }
     SaverSpawner(const SaverSpawner&) = delete;
     SaverSpawner& operator=(const SaverSpawner&) = delete;
@@ -226,28 +237,53 @@ public:
     // A saver whose saves are numbered from `first` on; its process id.
     pid_t Start(int32_t first)
     {
-        pid_t saver = -1;
-        if (write(commands_, &first, sizeof first) != sizeof first ||
-            read(replies_, &saver, sizeof saver) != sizeof saver)
+        if (write(commands_, &first, sizeof first) != sizeof first)
             return -1;
+        pid_t saver = -1;
+        while (!ReadValue(replies_, saver)) {
+        }
         return saver;
     }
-    // Kills the saver and waits until it is gone; whether it died of the
-    // kill (not by stopping on its own).
-    bool Kill(pid_t saver)
+    // Once the saver is gone: 1 when a kill ended it, 0 when it stopped by
+    // itself; -1 while it is still there.
+    int Reaped()
     {
-        kill(saver, SIGKILL);
         int signalled = 0;
-        return read(replies_, &signalled, sizeof signalled) == sizeof signalled && signalled == 1;
+        return ReadValue(replies_, signalled) ? signalled : -1;
+    }
+    // The number of the last save reported, or `last` when none came.
+    int32_t LastReport(int32_t last)
+    {
+        int32_t n = 0;
+        while (ReadValue(reports_, n))
+            last = n;
+        return last;
+    }
+    // Waits for the next report.
+    int32_t NextReport()
+    {
+        int32_t n = -1;
+        while (!ReadValue(reports_, n)) {
+        }
+        return n;
     }
 
 private:
+    // One value from a pipe that is never waited on; its writers write
+    // whole values (4 bytes, written at once), so a read gets all or none.
+    template <typename T>
+    static bool ReadValue(int fd, T& value)
+    {
+        return read(fd, &value, sizeof value) == static_cast<ssize_t>(sizeof value);
+    }
+
     [[noreturn]] void Serve(int commands, int replies, int reports)
     {
         int32_t first = 0;
         while (read(commands, &first, sizeof first) == sizeof first) {
             const pid_t saver = fork();
             if (saver == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
                 close(commands);
                 close(replies);
                 SaveForever(first, reports);
@@ -280,75 +316,113 @@ private:
     pid_t spawner_ = -1;
     int commands_ = -1;
     int replies_ = -1;
+    int reports_ = -1;
+};
+
+// One folder with its own saver; several run side by side, so one
+// saver's start and end overlap another's saves.
+struct Lane {
+    enum class Step { kIdle, kSaving, kKilled };
+
+    KelTest::TempDir dir;
+    std::unique_ptr<SaverSpawner> spawner;
+    Step step = Step::kIdle;
+    pid_t saver = -1;
+    int32_t loaded = 0; // the save number the folder holds
+    std::chrono::steady_clock::time_point killAt;
+
+    std::string Folder() const { return dir.Path().string() + "/"; }
 };
 
 } // namespace
 
-// A child saves in a loop and reports each finished save; it is killed at
-// a random instant of its start or its first saves. After every kill the
-// file loads whole, holding the last save reported or the one the child
-// was writing.
+// Children save in a loop and report each finished save; each is killed
+// at a random instant of its start or its first saves. After every kill
+// the file loads whole, holding the last save reported or the one the
+// child was writing.
 TEST(PlayersFile, SavesKilledAtRandomInstantsLeaveTheLastOrThePreviousSave)
 {
-    KelTest::TempDir dir;
-    const std::string folder = Folder(dir);
     constexpr int kKills = 1000;
+    constexpr int kLanes = 4;
     constexpr int kProfiles = 4;
-    int reports[2];
-    ASSERT_EQ(pipe(reports), 0);
-    SaverSpawner spawner(folder, kProfiles, reports[1]);
-    ASSERT_TRUE(spawner.Ok());
-    close(reports[1]);
-    // How long one save takes here (the median: the disk's flushes vary a
-    // lot), to spread the instants over the saver's start and first saves.
-    std::vector<int64_t> saves;
-    for (int i = 0; i < 11; ++i) {
+    std::vector<std::unique_ptr<Lane>> lanes;
+    for (int i = 0; i < kLanes; ++i) {
+        lanes.push_back(std::make_unique<Lane>());
+        lanes.back()->spawner = std::make_unique<SaverSpawner>(lanes.back()->Folder(), kProfiles);
+        ASSERT_TRUE(lanes.back()->spawner->Ok());
+    }
+    // Every folder starts with save 0 (forked first, the spawners stay
+    // small).
+    for (auto& lane : lanes) {
         KCPlayerList list;
         FillNumberedList(list, 0, kProfiles);
-        const auto before = std::chrono::steady_clock::now();
-        ASSERT_FALSE(list.Save(folder).empty());
-        saves.push_back(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before)
-                            .count());
+        ASSERT_FALSE(list.Save(lane->Folder()).empty());
     }
-    std::sort(saves.begin(), saves.end());
-    const int64_t window = 2000 + 2 * saves[saves.size() / 2];
+    // How long a saver takes to its first save and for one more, to spread
+    // the instants over its start and its first two saves.
+    Lane& first = *lanes[0];
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t calibration = first.spawner->Start(1);
+    ASSERT_GT(calibration, 0);
+    first.spawner->NextReport();
+    const auto firstSave = std::chrono::steady_clock::now();
+    first.loaded = first.spawner->NextReport();
+    const auto secondSave = std::chrono::steady_clock::now();
+    kill(calibration, SIGKILL);
+    while (first.spawner->Reaped() < 0) {
+    }
+    first.loaded = first.spawner->LastReport(first.loaded);
+    const int64_t window =
+        std::chrono::duration_cast<std::chrono::microseconds>((firstSave - started) + 2 * (secondSave - firstSave))
+            .count();
 
     std::mt19937 random(20240611);
-    int32_t loaded = 0; // the save number the folder holds
+    int kills = 0;
+    int finished = 0;
     int killedAfterTheRename = 0;
-    for (int round = 0; round < kKills; ++round) {
-        const pid_t saver = spawner.Start(loaded + 1);
-        ASSERT_GT(saver, 0);
-        // The instant, waited for busily (the saver runs meanwhile): in its
-        // start, its first save or the next.
-        const auto until = std::chrono::steady_clock::now() +
-                           std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, window)(random));
-        while (std::chrono::steady_clock::now() < until) {
+    while (finished < kKills) {
+        for (auto& lanePointer : lanes) {
+            Lane& lane = *lanePointer;
+            const auto now = std::chrono::steady_clock::now();
+            if (lane.step == Lane::Step::kIdle && kills < kKills) {
+                lane.saver = lane.spawner->Start(lane.loaded + 1);
+                ASSERT_GT(lane.saver, 0);
+                lane.killAt = now + std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, window)(random));
+                lane.step = Lane::Step::kSaving;
+            } else if (lane.step == Lane::Step::kSaving && now >= lane.killAt) {
+                kill(lane.saver, SIGKILL);
+                ++kills;
+                lane.step = Lane::Step::kKilled;
+            } else if (lane.step == Lane::Step::kKilled) {
+                const int reaped = lane.spawner->Reaped();
+                if (reaped < 0)
+                    continue;
+                ASSERT_EQ(reaped, 1) << "the saver stopped by itself";
+                // Everything it reported is in the pipe by now.
+                const int32_t reported = lane.spawner->LastReport(lane.loaded);
+                KCPlayerList list;
+                ASSERT_EQ(list.Load(lane.Folder()), KCPlayerList::LoadResult::kLoaded) << "kill " << finished;
+                ASSERT_EQ(list.GetCount(), static_cast<size_t>(kProfiles)) << "kill " << finished;
+                const int32_t held = dynamic_cast<gPlayer_Solitaire*>(list.GetPlayers()[kProfiles - 1])
+                                         ->GetCounters()
+                                         .GetInt("player_money");
+                ASSERT_TRUE(held == reported || held == reported + 1)
+                    << "kill " << finished << ": the file holds save " << held << ", the last one reported is "
+                    << reported;
+                for (const std::string& name : FolderNames(lane.dir))
+                    ASSERT_EQ(name.find("damaged"), std::string::npos) << "kill " << finished << ": " << name;
+                killedAfterTheRename += held == reported + 1 ? 1 : 0;
+                lane.loaded = held;
+                lane.step = Lane::Step::kIdle;
+                ++finished;
+            }
         }
-        ASSERT_TRUE(spawner.Kill(saver)) << "the saver stopped by itself";
-        // Everything it reported is in the pipe by now.
-        int32_t reported = loaded;
-        int32_t n = 0;
-        fcntl(reports[0], F_SETFL, O_NONBLOCK);
-        while (read(reports[0], &n, sizeof n) == sizeof n)
-            reported = n;
-        fcntl(reports[0], F_SETFL, 0);
-
-        KCPlayerList list;
-        ASSERT_EQ(list.Load(folder), KCPlayerList::LoadResult::kLoaded) << "round " << round;
-        ASSERT_EQ(list.GetCount(), static_cast<size_t>(kProfiles)) << "round " << round;
-        const int32_t held = dynamic_cast<gPlayer_Solitaire*>(list.GetPlayers()[kProfiles - 1])
-                                 ->GetCounters()
-                                 .GetInt("player_money");
-        ASSERT_TRUE(held == reported || held == reported + 1)
-            << "round " << round << ": the file holds save " << held << ", the last one reported is " << reported;
-        for (const std::string& name : FolderNames(dir))
-            ASSERT_EQ(name.find("damaged"), std::string::npos) << "round " << round << ": " << name;
-        killedAfterTheRename += held == reported + 1 ? 1 : 0;
-        loaded = held;
     }
-    close(reports[0]);
+    int saves = 0;
+    for (const auto& lane : lanes)
+        saves += lane->loaded;
+    RecordProperty("saves_finished", saves);
     RecordProperty("killed_between_rename_and_report", killedAfterTheRename);
     // The instants fell inside saves, not only before the first one.
-    EXPECT_GT(loaded, kKills / 10);
+    EXPECT_GT(saves, kKills / 4);
 }
