@@ -346,6 +346,24 @@ TEST_F(InputTest, SystemCursorCountsLikeTheDisplayCount)
     EXPECT_EQ(Platform::ShowCursor(false), -3);
 }
 
+// Placing a hidden window never shows it: it appears only when shown, and
+// from then on a new mode keeps it shown.
+TEST(NativeWindow, HiddenUntilShownAndShownAcrossModes)
+{
+    KCNativeWindow window;
+    window.Create("", false);
+    ASSERT_NE(window.GetHandle(), nullptr);
+    EXPECT_TRUE(window.GetCreateError().empty());
+    EXPECT_FALSE(Platform::IsWindowShown(window.GetHandle()));
+    window.SetMode(800, 600, false, false);
+    window.SetMode(1024, 768, true, true);
+    EXPECT_FALSE(Platform::IsWindowShown(window.GetHandle()));
+    window.Show();
+    EXPECT_TRUE(Platform::IsWindowShown(window.GetHandle()));
+    window.SetMode(1024, 768, false, false);
+    EXPECT_TRUE(Platform::IsWindowShown(window.GetHandle()));
+}
+
 TEST(PlatformQueries, Stubs)
 {
     EXPECT_STREQ(GetSystemLocale(), "no locale");
