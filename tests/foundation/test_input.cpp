@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -364,14 +365,20 @@ TEST(NativeWindow, HiddenUntilShownAndShownAcrossModes)
     EXPECT_TRUE(Platform::IsWindowShown(window.GetHandle()));
 }
 
-TEST(PlatformQueries, Stubs)
+// The screen size is the desktop's, the one the window object read; the
+// calendar time is the standard library's calendar clock.
+TEST(PlatformQueries, ScreenSizeAndCalendarTime)
 {
-    EXPECT_STREQ(GetSystemLocale(), "no locale");
-    EXPECT_EQ(GetPlatformKind(), 0);
-    EXPECT_FALSE(GetPlatformFlag());
-    PlatformNoOp(1, 2);
-    EXPECT_GT(GetCalendarTime(), 1'600'000'000);
-    KS_POINT size = GetScreenSize();
+    KCNativeWindow window;
+    const KS_POINT size = GetScreenSize();
     EXPECT_GT(size.x, 0);
     EXPECT_GT(size.y, 0);
+    EXPECT_EQ(size.x, gScreenWidth);
+    EXPECT_EQ(size.y, gScreenHeight);
+
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = GetCalendarTime();
+    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after);
 }
