@@ -86,6 +86,9 @@ TEST(GameState, BeforeInitialisation)
     EXPECT_EQ(GetUserDataFolder(), ""); // no edition names its folders yet
 }
 
+// Each accessor hands back what was registered under it and nothing else
+// (distinct stand-ins catch two accessors sharing a slot); shutdown's
+// clearing leaves every accessor null.
 TEST(GameState, RegisteredObjectsAndShutdownClearing)
 {
     int a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0, h = 0, i = 0, j = 0, k = 0, l = 0, m = 0;
