@@ -62,7 +62,8 @@ public:
     };
 
     // The trailer from the last 32 bytes. Offset and reference sizes must
-    // be 1 to 8.
+    // be 1 to 8. The top object is the root that Read decodes; this system
+    // writes it as 0.
     static Trailer DecodeTrailer(std::span<const uint8_t> file);
 
     // The object offsets: count entries of offsetSize bytes, big-endian.
