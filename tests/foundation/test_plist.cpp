@@ -233,6 +233,28 @@ TEST(Plist, SaveXmlWritesTheSettingsDocument)
               "</root>\n");
 }
 
+TEST(Plist, SaveXmlAppendsUnderTheCallersElement)
+{
+    // A profile's counters go into its own plist element, between what the
+    // profile writes before and after them.
+    pugi::xml_document document;
+    pugi::xml_node player = document.append_child("player");
+    player.append_child("playeritems");
+    pugi::xml_node counters = player.append_child("plist");
+    counters.append_attribute("version") = "0.9";
+    player.append_child("progress");
+    gPlist plist;
+    plist.SetInt("player_money", 120);
+    ASSERT_TRUE(plist.SaveXml(counters));
+    std::ostringstream out;
+    player.print(out, "", pugi::format_raw);
+    EXPECT_EQ(out.str(), "<player><playeritems/><plist version=\"1.0\"><dict><key>player_money</key>"
+                         "<integer>120</integer></dict></plist><progress/></player>");
+    gPlist back;
+    ASSERT_TRUE(back.LoadFromXmlNode(counters));
+    EXPECT_EQ(back.GetInt("player_money"), 120);
+}
+
 TEST(Plist, SaveThenLoadXmlNode)
 {
     gPlist plist;
