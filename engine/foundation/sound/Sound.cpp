@@ -235,7 +235,8 @@ bool KCSound::Play()
     }
     playing_ = true;
     ending_ = false;
-    fed_ = false;
+    unheard_ = 0;
+    freeCount_ = 0;
     // At the listener's own position: every sound is heard centred and at
     // its full level, wherever the listener stands.
     alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -279,7 +280,8 @@ void KCSound::Stop()
     alGetError();
     playing_ = false;
     ending_ = false;
-    fed_ = false;
+    unheard_ = 0;
+    freeCount_ = 0;
 }
 
 bool KCSound::Restart()
@@ -332,17 +334,18 @@ float KCSound::GetGain() const
 void KCSound::EnsurePlaying()
 {
     KCSoundLockGuard lock;
-    // Only a source that has been given new data since it last started is
-    // started again: right after Play it runs dry on its two empty
+    // Only a source that has been given new data since its state was last
+    // read is started again: right after Play it runs dry on its two empty
     // buffers, and a stream shorter than one buffer gets its only data
     // after that.
-    if (!context_ || !source_ || !playing_ || !fed_)
+    if (!context_ || !source_ || !playing_ || unheard_ == 0)
         return;
-    ALint state = 0;
-    alGetSourcei(source_, AL_SOURCE_STATE, &state);
-    if (CheckError() || state == AL_PLAYING)
+    ALint state = ReclaimHeardBuffers();
+    if (state == 0 || state == AL_PLAYING)
         return;
-    fed_ = false;
+    // Only unheard buffers are left in the queue, which a start plays from
+    // its front.
+    unheard_ = 0;
     alSourcePlay(source_);
     CheckError();
 }
@@ -376,32 +379,60 @@ void KCSound::Update()
         return;
     }
 
-    ALint processed = 0;
-    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
-    if (CheckError())
+    if (ReclaimHeardBuffers() == 0)
         return;
-    if (processed > 0) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source_, 1, &buffer);
-        if (CheckError())
-            return;
-        long filled = FillBuffer(buffer);
-        if (filled > 0 || (filled == 0 && looping_)) {
-            if (filled == 0)
-                Rewind();
-            alSourceQueueBuffers(source_, 1, &buffer);
-            if (CheckError())
-                return;
-            fed_ = filled > 0 || fed_;
-        } else {
-            // The end of the stream, or data that cannot be decoded any
-            // further: what is queued still plays, then the sound stops.
-            Rewind();
-            ending_ = true;
-        }
-    }
+    if (freeCount_ > 0 && !QueueFreeBuffer())
+        return;
     EnsurePlaying();
     playTime_ += gFrameDelta.load(std::memory_order_relaxed);
+}
+
+ALint KCSound::ReclaimHeardBuffers()
+{
+    // The state first: a source seen playing goes on through everything
+    // queued before, even when it stops before the count is read.
+    ALint state = 0;
+    ALint processed = 0;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+    if (CheckError())
+        return 0;
+    // A stopped source counts its whole queue as processed, also the
+    // buffers queued after it stopped, and a start plays the queue from
+    // its front again: what is in front of the unheard buffers has been
+    // heard and must come off, or it is heard twice.
+    if (state == AL_PLAYING)
+        unheard_ = 0;
+    ALint heard = std::min<ALint>(processed - unheard_, 2 - freeCount_);
+    if (heard > 0) {
+        alSourceUnqueueBuffers(source_, heard, freeBuffers_ + freeCount_);
+        if (CheckError())
+            return 0;
+        freeCount_ += heard;
+    }
+    return state;
+}
+
+bool KCSound::QueueFreeBuffer()
+{
+    ALuint buffer = freeBuffers_[--freeCount_];
+    long filled = FillBuffer(buffer);
+    if (filled > 0 || (filled == 0 && looping_)) {
+        if (filled == 0)
+            Rewind();
+        alSourceQueueBuffers(source_, 1, &buffer);
+        if (CheckError())
+            return false;
+        if (filled > 0)
+            ++unheard_;
+    } else {
+        // The end of the stream, or data that cannot be decoded any
+        // further: what is queued still plays, then the sound stops.
+        freeBuffers_[freeCount_++] = buffer;
+        Rewind();
+        ending_ = true;
+    }
+    return true;
 }
 
 void KCSound::ReleaseOpenAL()

@@ -91,6 +91,13 @@ private:
     long FillBuffer(ALuint buffer);
     // When OpenAL reports an error: Stop, true.
     bool CheckError();
+    // Streamed: takes the buffers the source has played off its queue into
+    // the free ones. The source's state, or 0 when OpenAL reported an
+    // error (the sound has then stopped).
+    ALint ReclaimHeardBuffers();
+    // Streamed: fills one free buffer and queues it; at the end of the
+    // stream marks the sound ending. False when OpenAL reported an error.
+    bool QueueFreeBuffer();
     void Rewind();
     // The device is going away: stop and free every OpenAL object.
     void ReleaseOpenAL();
@@ -107,6 +114,9 @@ private:
     int bufferCount_ = 0;
     ALuint source_ = 0;
     ALuint buffers_[2] = {0, 0};
+    // Streamed: buffers off the queue, waiting to be filled.
+    ALuint freeBuffers_[2] = {0, 0};
+    int freeCount_ = 0;
     bool playing_ = false;
     bool looping_ = false;
     float startDelay_ = 0.0f;
@@ -115,8 +125,9 @@ private:
     // The stream has given its last samples; the sound stops once the
     // source has played what is queued.
     bool ending_ = false;
-    // Data has been queued since the source last started.
-    bool fed_ = false;
+    // Buffers with data queued since the source's state was last read:
+    // those a stopped source has not played.
+    int unheard_ = 0;
     ALCcontext* context_ = nullptr;
 };
 
