@@ -153,6 +153,27 @@ Alignment Align(const std::vector<int16_t>& mix, const std::vector<int16_t>& dec
     return a;
 }
 
+// What OpenAL holds in the buffer of a source that plays one buffer.
+struct BufferLayout {
+    ALint channels = 0;
+    ALint bits = 0;
+    ALint frequency = 0;
+    ALint size = 0;
+};
+
+BufferLayout PlayingBuffer(unsigned source)
+{
+    BufferLayout layout;
+    ALint buffer = 0;
+    alGetSourcei(source, AL_BUFFER, &buffer);
+    alGetBufferi(static_cast<ALuint>(buffer), AL_CHANNELS, &layout.channels);
+    alGetBufferi(static_cast<ALuint>(buffer), AL_BITS, &layout.bits);
+    alGetBufferi(static_cast<ALuint>(buffer), AL_FREQUENCY, &layout.frequency);
+    alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &layout.size);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    return layout;
+}
+
 int Peak(const std::vector<int16_t>& stereo, int channel)
 {
     int peak = 0;
@@ -205,7 +226,6 @@ TEST_F(LoopbackSound, WholeDecodedMonoAndStereoPlayThenStop)
         const double seconds = 0.3;
         KCSound* sound = Create(EncodeOgg(Tone(seconds, 440, 0.5f, kRate, channels), channels, kRate), true);
         ASSERT_NE(sound, nullptr);
-        EXPECT_EQ(sound->GetFormat(), channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16);
         EXPECT_EQ(sound->GetChannels(), channels);
         EXPECT_EQ(sound->GetRate(), kRate);
         const size_t frames = static_cast<size_t>(seconds * kRate);
@@ -218,6 +238,12 @@ TEST_F(LoopbackSound, WholeDecodedMonoAndStereoPlayThenStop)
         EXPECT_TRUE(sound->Play()) << "a second Play reports that it already plays";
         EXPECT_TRUE(sound->IsPlaying());
         EXPECT_EQ(KEL::GetSoundSourcesInUse(), 1);
+        // 16-bit mono for a mono stream, 16-bit stereo otherwise.
+        BufferLayout layout = PlayingBuffer(sound->GetSourceId());
+        EXPECT_EQ(layout.channels, channels);
+        EXPECT_EQ(layout.bits, 16);
+        EXPECT_EQ(layout.frequency, kRate);
+        EXPECT_EQ(layout.size, static_cast<ALint>(sound->GetDecodedBytes()));
 
         std::vector<int16_t> out = Run(0.5);
         Span span = AudibleSpan(out);
