@@ -8,7 +8,7 @@
 //   data/share/main/other/cards_faces.xml  the face sets by id
 //   data/share/image/gui/pile_*.png, icon_*.png  the pile images
 // and, with --readme, replaces the rows of the file table in README.md
-// that name this tool. The output depends only on the fonts and the
+// that name this tool (in place). The output depends only on the fonts and the
 // library versions: drawing twice gives the same bytes.
 #include "tools/card-art/CardArt.h"
 #include "tools/card-art/PngOut.h"
@@ -119,8 +119,9 @@ std::vector<std::string> ReadmeRows(const std::vector<FaceStyle>& sets)
     };
 }
 
-// Drops the table rows that name this tool and appends the new ones after
-// the last row of the first table.
+// Replaces the table rows that name this tool with the new ones, where the
+// first of them stood; without such rows the new ones go after the last
+// row of the first table.
 bool UpdateReadme(const fs::path& path, const std::vector<std::string>& rows)
 {
     std::ifstream in(path);
@@ -132,26 +133,32 @@ bool UpdateReadme(const fs::path& path, const std::vector<std::string>& rows)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     std::vector<std::string> out;
-    bool inTable = false;
     bool inserted = false;
     for (const std::string& line : lines) {
-        const bool row = !line.empty() && line[0] == '|';
-        if (row && line.find(kToolName) != std::string::npos)
-            continue;
-        if (inTable && !row && !inserted) {
-            out.insert(out.end(), rows.begin(), rows.end());
+        if (!line.empty() && line[0] == '|' && line.find(kToolName) != std::string::npos) {
+            if (!inserted)
+                out.insert(out.end(), rows.begin(), rows.end());
             inserted = true;
+            continue;
         }
-        inTable = row;
         out.push_back(line);
     }
-    if (inTable && !inserted) {
-        out.insert(out.end(), rows.begin(), rows.end());
-        inserted = true;
-    }
     if (!inserted) {
-        std::fprintf(stderr, "card-art: %s has no table\n", path.c_str());
-        return false;
+        size_t end = 0;
+        bool inTable = false;
+        for (size_t i = 0; i < out.size() && end == 0; ++i) {
+            const bool row = !out[i].empty() && out[i][0] == '|';
+            if (inTable && !row)
+                end = i;
+            inTable = row;
+        }
+        if (end == 0 && inTable)
+            end = out.size();
+        if (end == 0) {
+            std::fprintf(stderr, "card-art: %s has no table\n", path.c_str());
+            return false;
+        }
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(end), rows.begin(), rows.end());
     }
     std::string text;
     for (const std::string& line : out)
