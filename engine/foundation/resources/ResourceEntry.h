@@ -3,8 +3,10 @@
 // entry of a mounted ZIP archive, and whatever it has been loaded as.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace pugi {
 class xml_document;
@@ -87,6 +89,11 @@ public:
     const KSZipPosition* GetZipPosition() const { return zipPosition_ ? &*zipPosition_ : nullptr; }
     void SetZipPosition(const KSZipPosition& position) { zipPosition_ = position; }
 
+    // Runs when the entry is about to remove its sound from the sound
+    // device, while the sound's bytes are still alive. Tests use it to put
+    // the sound thread's work at that moment; nothing else sets it.
+    void SetSoundRemovalHook(std::function<void()> hook) { soundRemovalHook_ = std::move(hook); }
+
 private:
     void ReleaseByKind();
     void Clear();
@@ -102,6 +109,7 @@ private:
     bool loaded_ = false;
     bool markedForRemoval_ = false;
     std::optional<KSZipPosition> zipPosition_;
+    std::function<void()> soundRemovalHook_;
 };
 
 // The entry's only links to the renderer and the sound device: the
