@@ -25,7 +25,7 @@ bool SameFloat(float a, float b)
 }
 
 // A value set from a text holds that text's numbers; a boolean holds 1 or 0.
-void CheckForms(const std::string& key, const KEL::KCPropertyValue& value)
+void CheckForms(const KEL::KCPropertyValue& value)
 {
     const std::string& text = value.GetString();
     if (value.GetInt() != KEL::StringToInt(text) || value.GetUInt() != KEL::StringToUInt(text) ||
@@ -33,13 +33,12 @@ void CheckForms(const std::string& key, const KEL::KCPropertyValue& value)
         std::abort();
     if (value.GetBool() != (value.GetInt() != 0))
         std::abort();
-    (void)key;
 }
 
 void CheckMap(KEL::KCPropertyMap& map)
 {
     for (const auto& [key, value] : map.GetEntries()) {
-        CheckForms(key, value);
+        CheckForms(value);
         if (value.GetChangeUserValue() != reinterpret_cast<uintptr_t>(&map))
             std::abort();
     }
