@@ -256,4 +256,46 @@ private:
     PlayStage& stage_;
 };
 
+// A stage, a board with the shipped settings and the harness, in the
+// order the game makes them, with the slot count posted.
+class BoardSetup {
+public:
+    explicit BoardSetup(Edition edition, int32_t slots = 2) : stage(edition), board(&stage.sheet), level(board, stage)
+    {
+        pugi::xml_document settings;
+        EXPECT_TRUE(LoadShippedSettings(settings));
+        board.ApplySettings(settings.document_element());
+        board.GetTable().ApplySettings(settings.document_element());
+        level.SetSlots(slots);
+    }
+    // Loads the level text and sets the level running.
+    bool Load(const std::string& text)
+    {
+        EXPECT_TRUE(document.load_string(text.c_str())) << text;
+        const bool loaded = board.LoadLevel(document.child("level"), &stage.player);
+        board.SetLevelRunning(true);
+        return loaded;
+    }
+    // Loads, waits for the fly-in and forgets the events so far.
+    bool Start(const std::string& text)
+    {
+        const bool ok = Load(text) && level.WaitIdle();
+        level.TakeEvents();
+        return ok;
+    }
+    gcCard* Card(int32_t id) const
+    {
+        for (gcCard* card : const_cast<gcCardsBoard&>(board).GetDeck().GetCards()) {
+            if (card->GetDesc().id == id)
+                return card;
+        }
+        return nullptr;
+    }
+
+    PlayStage stage;
+    gcCardsBoard board;
+    LevelHarness level;
+    pugi::xml_document document;
+};
+
 } // namespace KelTest

@@ -221,8 +221,8 @@ bool gcCardsBoard::IsBusy()
 void gcCardsBoard::CancelFlights(gcCard* card)
 {
     card->CancelFlights();
-    flights_.Forget(card);
-    table_.ForgetFlyingCard(card);
+    flights_.Cancel(card);
+    table_.CancelFlyingCard(card);
 }
 
 void gcCardsBoard::OnLevelFlyIn(void* board)
@@ -385,11 +385,16 @@ void gcCardsBoard::OnCardBackInPlace(void* board, gcCard* card)
 
 void gcCardsBoard::OnPairRestored(gcCard* a, gcCard* b)
 {
+    // Called back while still flying away, the cards leave that batch
+    // first, so its handlers do not take their landings home.
+    for (gcCard* card : {a, b}) {
+        if (IsLevelCard(card))
+            CancelFlights(card);
+    }
     flights_.SetHandlers(this, nullptr, {this, &gcCardsBoard::OnCardBackInPlace});
     for (gcCard* card : {a, b}) {
         if (!IsLevelCard(card))
             continue;
-        CancelFlights(card);
         flyAll_.SetFromTo(card->GetTransform(), card->GetHomeTransform());
         flights_.Add(card, flyAll_);
     }
@@ -404,9 +409,9 @@ void gcCardsBoard::OnChainCardRemoved(gcCard* card)
 
 void gcCardsBoard::OnChainCardRestored(gcCard* card)
 {
+    CancelFlights(card);
     flights_.SetHandlers(this, nullptr, {this, &gcCardsBoard::OnCardBackInPlace});
     boardCards_.push_back(card);
-    CancelFlights(card);
     flyPair_.SetFromToReverse(card->GetTransform(), card->GetHomeTransform());
     flights_.Add(card, flyPair_);
     SortBoardCards();

@@ -394,12 +394,12 @@ bool gcCardTable::HasFlightsRunning() const
                        [](const auto& slot) { return slot->GetFlyQueue().HasCardsInFlight(); });
 }
 
-void gcCardTable::ForgetFlyingCard(gcCard* card)
+void gcCardTable::CancelFlyingCard(gcCard* card)
 {
-    stock_.GetFlyQueue().Forget(card);
-    abyss_.GetFlyQueue().Forget(card);
+    stock_.GetFlyQueue().Cancel(card);
+    abyss_.GetFlyQueue().Cancel(card);
     for (auto& slot : slots_)
-        slot->GetFlyQueue().Forget(card);
+        slot->GetFlyQueue().Cancel(card);
 }
 
 void gcCardTable::EmptyFlightGroups()

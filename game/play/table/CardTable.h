@@ -94,9 +94,9 @@ public:
     // Whether a card flies within the table's piles (checked without
     // running any completion).
     bool HasFlightsRunning() const;
-    // Forgets the card in every pile's flight group; its flights are the
-    // caller's to cancel.
-    void ForgetFlyingCard(gcCard* card);
+    // Cancels the card's flights in every pile's flight group that tracks
+    // it (a card called back while it flies onto or off a pile).
+    void CancelFlyingCard(gcCard* card);
     // Empties every pile's flight group.
     void EmptyFlightGroups();
 

@@ -98,5 +98,7 @@ bool gcFlyQueue::Cancel(gcCard* card)
     if (!Forget(card))
         return false;
     card->CancelFlights();
+    if (cards_.empty())
+        landings_.clear();
     return true;
 }

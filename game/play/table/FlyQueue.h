@@ -57,8 +57,9 @@ public:
     // Reset and ClearCards: the group as new.
     void Empty();
     // The card's flights are cancelled and it leaves the group; no handler
-    // runs. False when the group did not track it (its flights are then
-    // left alone).
+    // runs. When no card is left in flight, the landing handlers queued so
+    // far are dropped: their batches will never land. False when the group
+    // did not track it (its flights are then left alone).
     bool Cancel(gcCard* card);
     // The card leaves the group without its flights being touched.
     bool Forget(gcCard* card);
