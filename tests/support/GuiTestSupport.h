@@ -109,6 +109,30 @@ protected:
         KEL::KCResourceEntry* entry = repository_.Find(key);
         return entry ? entry->GetReferenceCount() : -1000;
     }
+    // One input event through a control's dispatch walk, as a window hands
+    // it on: the event's type, or -1 when nothing answered.
+    static int32_t TypeOf(const KEL::KS_GUI_EVENT* event) { return event ? event->type : -1; }
+    int32_t MoveTo(KEL::KC_GUI_OBJECT& control, int x, int y)
+    {
+        input_.MouseTo(x, y);
+        return TypeOf(control.DispatchMouseMove());
+    }
+    int32_t Press(KEL::KC_GUI_OBJECT& control, int code = 1, wchar_t typed = 0)
+    {
+        input_.Down(code, typed);
+        return TypeOf(control.DispatchMouseDown());
+    }
+    int32_t Release(KEL::KC_GUI_OBJECT& control, int code = 1)
+    {
+        input_.Up(code);
+        return TypeOf(control.DispatchMouseUp());
+    }
+    int32_t Tick(KEL::KC_GUI_OBJECT& control, float dt)
+    {
+        KEL::gFrameDelta = dt;
+        return TypeOf(control.DispatchUpdate());
+    }
+
     KEL::Platform::RecordingDrawDevice& Device() { return recording_.Device(); }
     KEL::KCRenderer& Renderer() { return recording_.Renderer(); }
     // The device batches of one frame in which `draw` runs.

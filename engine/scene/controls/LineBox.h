@@ -71,6 +71,9 @@ public:
     void SetAlpha(float alpha) override;
 
     int32_t GetCaret() const { return caret_; }
+    int32_t GetMaxLength() const { return maxLength_; }
+    int32_t GetMaxWidth() const { return maxWidth_; }
+    float GetCaretBlinkTime() const { return blinkTime_; }
     bool IsCaretShown() const { return caretShown_ != 0; }
     int32_t GetAlignment() const { return alignment_; }
     KC_HIT_AREA* GetInputArea() const { return inputArea_; }

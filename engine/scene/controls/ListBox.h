@@ -60,6 +60,11 @@ public:
     // Most rows later additions may make (compared as unsigned; -1 none).
     void SetMaxRows(uint32_t count) { maxRows_ = static_cast<int32_t>(count); }
     int32_t GetRowHeight() const { return rowHeight_; }
+    int32_t GetLeftMargin() const { return leftMargin_; }
+    int32_t GetUpperMargin() const { return upperMargin_; }
+    int32_t GetMaxRows() const { return maxRows_; }
+    float GetSliderButtonDistance() const { return sliderButtonDistance_; }
+    const std::string& GetSliderTextureName() const { return sliderTextureName_; }
 
     // Only when visible: the panel; once made also the rows.
     void Draw() override;

@@ -53,6 +53,8 @@ public:
     // The marker transforms, children of the control's: start (minus
     // button), end (plus button), knob.
     KS_TRANSFORM3* GetMarker(Part part) const { return markers_[part]; }
+    const KC_HIT_AREA* GetHitArea(Part part) const { return hitAreas_[part]; }
+    float GetButtonDistance() const { return buttonDistance_; }
     // Owned; replaces (and deletes) an earlier hook. Invoked with the slider
     // whenever its value is set.
     void SetValueHook(KCCallback* hook);
