@@ -1,14 +1,22 @@
 // layer: kel_foundation
-// Reading and writing a property list of about 1 MB in each form, beside
-// libplist on the same data; the ratios are printed at the end.
+// Reading and writing a property list of about 1 MB in each form, and
+// saving a settings dictionary of about 12 MB as XML the way the game saves
+// its settings (gPlist::SaveXml under the caller's element, then the
+// document to text), each beside libplist on the same data; the median
+// ratios are printed at the end.
+#include "engine/foundation/data/Plist.h"
 #include "engine/foundation/data/PlistCodec.h"
 #include "bench/BenchSupport.h"
 
 #include <benchmark/benchmark.h>
 #include <plist/plist.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +30,7 @@ using KEL::KCPlistCodec;
 namespace {
 
 constexpr size_t kTargetSize = size_t{1} << 20;
+constexpr size_t kLargeSize = size_t{12} << 20;
 
 // A settings-like tree: n records of text, numbers, flags, data and lists.
 gAny MakeTree(int records)
@@ -62,17 +71,17 @@ std::string ToBinary(const gAny& tree)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// The fewest records whose form reaches the target size.
+// The fewest records whose form reaches the size.
 template <class Form>
-gAny TreeOfSize(Form form)
+gAny TreeOfSize(Form form, size_t size = kTargetSize)
 {
     int records = 16;
-    while (form(MakeTree(records)).size() < kTargetSize)
+    while (form(MakeTree(records)).size() < size)
         records *= 2;
     int low = records / 2, high = records;
     while (low + 1 < high) {
         const int mid = (low + high) / 2;
-        (form(MakeTree(mid)).size() < kTargetSize ? low : high) = mid;
+        (form(MakeTree(mid)).size() < size ? low : high) = mid;
     }
     return MakeTree(high);
 }
@@ -87,6 +96,66 @@ struct Data {
 const Data& Shared()
 {
     static const Data data;
+    return data;
+}
+
+// Collects a saved document's text in one buffer grown with realloc, as
+// libplist grows its own output buffer, so that both sides pay the same for
+// the memory the text lands in.
+class BufferWriter : public pugi::xml_writer {
+public:
+    BufferWriter() = default;
+    BufferWriter(const BufferWriter&) = delete;
+    BufferWriter& operator=(const BufferWriter&) = delete;
+    ~BufferWriter() override { std::free(data_); }
+
+    void write(const void* data, size_t size) override
+    {
+        if (size > capacity_ - size_) {
+            const size_t capacity = std::max(2 * capacity_, size_ + size);
+            char* grown = static_cast<char*>(std::realloc(data_, capacity));
+            if (!grown)
+                throw std::bad_alloc();
+            data_ = grown;
+            capacity_ = capacity;
+        }
+        std::memcpy(data_ + size_, data, size);
+        size_ += size;
+    }
+    size_t Size() const { return size_; }
+    std::string Text() const { return std::string(data_, size_); }
+
+private:
+    char* data_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
+// A whole settings document, as the game saves one: the dictionary under
+// the document's element, tab-indented.
+void SaveDocument(const KEL::gPlist& settings, BufferWriter& writer)
+{
+    pugi::xml_document document;
+    settings.SaveXml(document.append_child("plist"));
+    document.save(writer, "\t");
+}
+
+std::string SaveTree(const gAny& tree)
+{
+    BufferWriter writer;
+    SaveDocument(KEL::gPlist(tree.Get<gAnyDict>()), writer);
+    return writer.Text();
+}
+
+// Built on first use: only the 12 MB cases need it.
+struct LargeData {
+    KEL::gPlist settings{TreeOfSize(SaveTree, kLargeSize).Get<gAnyDict>()};
+    std::string xml = SaveTree(gAny(settings.GetEntries()));
+};
+
+const LargeData& Large()
+{
+    static const LargeData data;
     return data;
 }
 
@@ -196,6 +265,33 @@ void Libplist_ToBin(benchmark::State& state)
     SetBytes(state, Shared().binary.size());
 }
 
+void Kel_SaveXml12MB(benchmark::State& state)
+{
+    const KEL::gPlist& settings = Large().settings;
+    for (auto _ : state) {
+        BufferWriter writer;
+        SaveDocument(settings, writer);
+        benchmark::DoNotOptimize(writer.Size());
+    }
+    SetBytes(state, Large().xml.size());
+}
+
+void Libplist_ToXml12MB(benchmark::State& state)
+{
+    plist_t tree = LibplistTree(Large().xml, false);
+    if (!tree)
+        state.SkipWithError("libplist cannot read the XML");
+    for (auto _ : state) {
+        char* out = nullptr;
+        uint32_t length = 0;
+        plist_to_xml(tree, &out, &length);
+        benchmark::DoNotOptimize(out);
+        plist_to_xml_free(out);
+    }
+    plist_free(tree);
+    SetBytes(state, Large().xml.size());
+}
+
 BENCHMARK(Kel_ReadXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(Libplist_FromXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(Kel_ReadBinary)->Unit(benchmark::kMillisecond);
@@ -204,6 +300,8 @@ BENCHMARK(Kel_WriteXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(Libplist_ToXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(Kel_WriteBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(Libplist_ToBin)->Unit(benchmark::kMillisecond);
+BENCHMARK(Kel_SaveXml12MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(Libplist_ToXml12MB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -214,5 +312,6 @@ int main(int argc, char** argv)
                          {{"Kel_ReadXml", "Libplist_FromXml"},
                           {"Kel_ReadBinary", "Libplist_FromBin"},
                           {"Kel_WriteXml", "Libplist_ToXml"},
-                          {"Kel_WriteBinary", "Libplist_ToBin"}});
+                          {"Kel_WriteBinary", "Libplist_ToBin"},
+                          {"Kel_SaveXml12MB", "Libplist_ToXml12MB"}});
 }

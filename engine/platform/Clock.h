@@ -6,8 +6,9 @@
 
 namespace KEL::Platform {
 
-// Milliseconds of a monotonic clock, wrapping at 2^32 like the system's
-// multimedia timer.
+// Milliseconds of a monotonic clock, wrapping at 2^32 (about every 49.7
+// days); differences taken in unsigned 32-bit arithmetic stay right across
+// the wrap.
 uint32_t GetMilliseconds();
 
 // Sleeps the calling thread (the frame limiter's sleep).

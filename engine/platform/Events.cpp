@@ -113,8 +113,9 @@ bool MainWindowMinimised()
     return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
-// A focus change is reported like the system the engine came from does:
-// an activation (carrying the minimised flag) and then the focus itself.
+// A focus change becomes two records: an activation (carrying the
+// minimised flag), which the window procedure tells apart by its code, and
+// then the focus change itself.
 bool TranslateFocus(bool gained, Event& out)
 {
     out.type = EventType::Activate;

@@ -13,10 +13,11 @@ struct KeyPair {
     int virtualKey;
 };
 
-// Letters, digits and keypad digits are filled in by position below. Both Shift keys and
-// both Control keys share one code, as on the system the engine came from;
-// the punctuation keys carry that system's layout-independent key codes,
-// so their characters can still be typed into text fields.
+// Letters, digits and keypad digits are filled in by position below. Both
+// Shift keys and both Control keys share one code (the engine asks whether
+// Shift or Control is down, never which one); the punctuation keys carry
+// codes of their own, the same whatever the keyboard layout, so that the
+// characters they type reach text fields.
 constexpr KeyPair kNamedKeys[] = {
     {SDL_SCANCODE_BACKSPACE, 8},  {SDL_SCANCODE_TAB, 9},
     {SDL_SCANCODE_RETURN, 13},    {SDL_SCANCODE_KP_ENTER, 13},

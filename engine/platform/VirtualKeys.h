@@ -1,6 +1,7 @@
 #pragma once
 // The one table between SDL scancodes and the virtual-key codes the engine
-// works with (the codes of the Windows keyboard layer).
+// works with: letters and digits are their upper-case ASCII codes, the
+// mouse buttons 1, 2 and 4, and every other key a fixed code below 256.
 #include <cstdint>
 
 namespace KEL::Platform {

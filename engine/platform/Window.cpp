@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace KEL::Platform {
 
@@ -17,6 +18,48 @@ bool gVideoReady = false;
 std::atomic<SDL_Window*> gMainWindow{nullptr};
 std::atomic<int> gCursorCount{0};
 
+std::mutex gErrorLock;
+std::string gVideoError;
+
+void SetVideoError(std::string text)
+{
+    std::lock_guard<std::mutex> guard(gErrorLock);
+    gVideoError = std::move(text);
+}
+
+// SDL's drivers that draw into memory and show nothing.
+bool IsHeadlessDriver(const char* name)
+{
+    return name && (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0 ||
+                    SDL_strcasecmp(name, "evdev") == 0);
+}
+
+// Whether SDL_VIDEODRIVER (the hint or the environment; SDL reads a list
+// separated by commas) names the driver.
+bool DriverWasAskedFor(const char* name)
+{
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!asked || !name)
+        return false;
+    const std::string list = asked;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (SDL_strcasecmp(list.substr(start, end - start).c_str(), name) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string EnvironmentValue(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? std::string("\"") + value + "\"" : std::string("unset");
+}
+
 void StartVideo()
 {
     // A close request reaches the engine as a window event; SDL_QUIT then
@@ -25,9 +68,32 @@ void StartVideo()
     // The window's own background is painted through its framebuffer; an
     // accelerated framebuffer would claim the window's renderer slot.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    gVideoReady = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (gVideoReady)
-        SDL_StartTextInput();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SetVideoError(std::string("no video driver could start (") + SDL_GetError() + ")");
+        return;
+    }
+    // Left to itself SDL ends its search for a display at a driver that
+    // shows nothing; the game would then run where nobody can see it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (IsHeadlessDriver(driver) && !DriverWasAskedFor(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SetVideoError("no display (DISPLAY " + EnvironmentValue("DISPLAY") + ", WAYLAND_DISPLAY " +
+                      EnvironmentValue("WAYLAND_DISPLAY") +
+                      "); SDL_VIDEODRIVER=offscreen runs without one");
+        return;
+    }
+    gVideoReady = true;
+    SDL_StartTextInput();
+}
+
+// Whether the renderer of the window will be an OpenGL one: SDL's first
+// choice on a display, unless the render driver is asked to be software.
+bool WantsOpenGlWindow()
+{
+    if (IsHeadlessDriver(SDL_GetCurrentVideoDriver()))
+        return false;
+    const char* renderer = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return !(renderer && SDL_strcasecmp(renderer, "software") == 0);
 }
 
 } // namespace
@@ -36,6 +102,12 @@ bool InitVideo()
 {
     std::call_once(gVideoOnce, StartVideo);
     return gVideoReady;
+}
+
+std::string GetVideoError()
+{
+    std::lock_guard<std::mutex> guard(gErrorLock);
+    return gVideoError;
 }
 
 void SetWindowClassName(const std::string& name)
@@ -49,9 +121,21 @@ NativeWindowHandle CreateMainWindow(const std::string& title, int width, int hei
 {
     if (!InitVideo())
         return nullptr;
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), 0, 0, width, height, SDL_WINDOW_HIDDEN);
-    if (window)
-        gMainWindow = window;
+    // SDL's OpenGL renderer needs an OpenGL window and replaces any other
+    // by a new one (a second system window, and a flicker when the first
+    // was shown). Asking for it at creation makes the one window; where
+    // OpenGL cannot be had the plain window follows and the renderer falls
+    // back to software.
+    SDL_Window* window = nullptr;
+    if (WantsOpenGlWindow())
+        window = SDL_CreateWindow(title.c_str(), 0, 0, width, height, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    if (!window)
+        window = SDL_CreateWindow(title.c_str(), 0, 0, width, height, SDL_WINDOW_HIDDEN);
+    if (!window) {
+        SetVideoError(std::string("the window could not be made (") + SDL_GetError() + ")");
+        return nullptr;
+    }
+    gMainWindow = window;
     return window;
 }
 
@@ -65,7 +149,6 @@ void SetWindowFullscreen(NativeWindowHandle window)
         if (SDL_Window* w = ToSdlWindow(window)) {
             SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
             SDL_SetWindowAlwaysOnTop(w, SDL_TRUE);
-            SDL_ShowWindow(w);
         }
     });
 }
@@ -81,7 +164,6 @@ void SetWindowWindowed(NativeWindowHandle window, int x, int y, int width, int h
             SDL_SetWindowResizable(w, style.resizable ? SDL_TRUE : SDL_FALSE);
             SDL_SetWindowSize(w, width, height);
             SDL_SetWindowPosition(w, x, y);
-            SDL_ShowWindow(w);
         }
     });
 }
@@ -92,6 +174,12 @@ void ShowWindow(NativeWindowHandle window)
         if (SDL_Window* w = ToSdlWindow(window))
             SDL_ShowWindow(w);
     });
+}
+
+bool IsWindowShown(NativeWindowHandle window)
+{
+    SDL_Window* w = ToSdlWindow(window);
+    return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0;
 }
 
 void SetWindowTitle(NativeWindowHandle window, const std::string& title)

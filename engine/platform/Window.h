@@ -10,8 +10,15 @@ struct SDL_Window;
 
 namespace KEL::Platform {
 
-// Starts SDL's video (once; later calls only report the result).
+// Starts SDL's video (once; later calls only report the result). The
+// drivers that show nothing (SDL's "offscreen" and "dummy") are taken only
+// when SDL_VIDEODRIVER names them, as the tests do: with no display
+// reachable the video does not start, rather than running invisibly.
 bool InitVideo();
+
+// Why the video could not start or the main window could not be made, as
+// one line of text; empty while nothing failed.
+std::string GetVideoError();
 
 // The X11 class name of the window, honoured when given before the video
 // starts (the engine's window class).
@@ -24,13 +31,16 @@ struct WindowStyle {
 };
 
 // Creates the hidden window (client area width x height, title UTF-8).
-// Null when SDL cannot create it.
+// It is made ready for the accelerated renderer, so that making the
+// renderer does not replace it by another window. Null when SDL cannot
+// create it (GetVideoError says why).
 NativeWindowHandle CreateMainWindow(const std::string& title, int width, int height);
 
 // The window most recently created by CreateMainWindow (null before).
 NativeWindowHandle GetMainWindow();
 
-// Desktop full screen, above other windows.
+// Desktop full screen, above other windows. Placing never shows a hidden
+// window; ShowWindow does.
 void SetWindowFullscreen(NativeWindowHandle window);
 
 // A framed window with client area width x height at (x, y) of the
@@ -39,10 +49,13 @@ void SetWindowWindowed(NativeWindowHandle window, int x, int y, int width, int h
                        const WindowStyle& style);
 
 void ShowWindow(NativeWindowHandle window);
+// Whether the window is shown (false for a null handle).
+bool IsWindowShown(NativeWindowHandle window);
 void SetWindowTitle(NativeWindowHandle window, const std::string& title);
 
-// The system cursor keeps a display count like the system the engine came
-// from: shown while the count is 0 or more. Returns the new count.
+// The system cursor keeps a display count: each call raises or lowers it
+// by one, and the cursor is shown while the count is 0 or more, so hiding
+// twice needs showing twice. Returns the new count.
 int ShowCursor(bool show);
 
 // The SDL window behind a handle (for the platform layer's own use, e.g.

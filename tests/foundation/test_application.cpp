@@ -11,14 +11,29 @@
 #include "engine/foundation/core/Thread.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/MessageBox.h"
+#include "engine/platform/Window.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if KEL_HAVE_X11
+#include <X11/Xlib.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+#endif
 
 using namespace KEL;
 using KEL::Platform::SimulatedTime;
@@ -326,3 +341,212 @@ TEST_F(ApplicationTest, VideoModeAskedFromAnotherThreadWaitsForTheMainThread)
     app_->SetVideoMode(1024, 768, false, false);
     EXPECT_FALSE(gNativeWindow->IsFullscreen());
 }
+
+// ---------------------------------------------------------------- the window
+
+TEST_F(ApplicationTest, CreateShowsTheWindowOnceTheRendererIsAttached)
+{
+    ASSERT_EQ(app_->Create(""), 1);
+    EXPECT_TRUE(Platform::IsWindowShown(gNativeWindow->GetHandle()));
+}
+
+namespace {
+
+// The cases below start SDL's video under an environment of their own, so
+// each runs in a fresh copy of the test program (SDL picks its video driver
+// once per process). The child reports what went wrong on standard error
+// and exits with 1, or exits with 0.
+void RunInFreshProcess()
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+}
+
+[[noreturn]] void ExitWith(const std::vector<std::string>& faults)
+{
+    for (const std::string& fault : faults)
+        std::fprintf(stderr, "fault: %s\n", fault.c_str());
+    std::fflush(stderr);
+    std::_Exit(faults.empty() ? 0 : 1);
+}
+
+// No display reachable, and nothing asks for SDL's offscreen driver.
+void WithoutAnyDisplay(const std::string& runtimeFolder)
+{
+    unsetenv("SDL_VIDEODRIVER");
+    setenv("DISPLAY", ":kel-no-display", 1);
+    setenv("WAYLAND_DISPLAY", "kel-no-display", 1);
+    // The Wayland client library complains on its own when this is unset.
+    setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
+}
+
+std::vector<std::string> FaultsOfCreateWithoutADisplay()
+{
+    KelTest::TempDir runtime;
+    WithoutAnyDisplay(runtime.Path().string());
+    std::vector<std::string> faults;
+    const int result = KCApplication::Get()->Create("");
+    if (result != KCApplication::kNoWindow)
+        faults.push_back("Create gave " + std::to_string(result));
+    if (gSeen.inits != 0)
+        faults.push_back("AppInit ran without a window");
+    if (gInput || gNativeWindow || gRenderer || gSoundDevice || gResourceRepository)
+        faults.push_back("platform objects were left behind");
+    return faults;
+}
+
+void CreateWithoutADisplay() { ExitWith(FaultsOfCreateWithoutADisplay()); }
+
+} // namespace
+
+// Without a display the start-up stops with one line on standard error
+// instead of running in SDL's offscreen driver, where nobody sees it.
+TEST_F(ApplicationTest, NoDisplayFailsCreateWithOneLineOnStandardError)
+{
+    RunInFreshProcess();
+    EXPECT_EXIT(CreateWithoutADisplay(), testing::ExitedWithCode(0),
+                "^Cannot open the game window: no display [(]DISPLAY \":kel-no-display\", "
+                "WAYLAND_DISPLAY \"kel-no-display\"[)]; SDL_VIDEODRIVER=offscreen runs without one\n$");
+}
+
+#if KEL_HAVE_X11
+namespace {
+
+// An X server of the test's own (Xvfb, 1920 x 1080), on a display number
+// it picks itself; it reports the number once it accepts clients.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        const std::string fd = std::to_string(ready[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+                              "-nolisten", "tcp", nullptr};
+        if (posix_spawnp(&pid_, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+            pid_ = 0;
+        close(ready[1]);
+        char c;
+        while (pid_ && read(ready[0], &c, 1) == 1 && c != '\n')
+            number_ += c;
+        close(ready[0]);
+    }
+    ~VirtualDisplay()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // ":n", or empty when no server could be started.
+    std::string Name() const { return number_.empty() ? std::string() : ":" + number_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string number_;
+};
+
+// What a second client of the X server saw happen to top-level windows.
+struct WindowLife {
+    int created = 0;   // windows of the design size made
+    int destroyed = 0; // of those, destroyed again
+    std::vector<std::string> maps; // "x,y wxh" of each window when it was mapped
+};
+
+WindowLife Watch(Display* display, int width, int height)
+{
+    struct Geometry {
+        int x, y, w, h;
+    };
+    std::map<Window, Geometry> windows;
+    WindowLife life;
+    XSync(display, False);
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        switch (event.type) {
+        case CreateNotify: {
+            const XCreateWindowEvent& e = event.xcreatewindow;
+            windows[e.window] = {e.x, e.y, e.width, e.height};
+            if (e.width == width && e.height == height)
+                ++life.created;
+            break;
+        }
+        case ConfigureNotify: {
+            const XConfigureEvent& e = event.xconfigure;
+            windows[e.window] = {e.x, e.y, e.width, e.height};
+            break;
+        }
+        case MapNotify: {
+            const Geometry g = windows[event.xmap.window];
+            life.maps.push_back(std::to_string(g.x) + "," + std::to_string(g.y) + " " + std::to_string(g.w) +
+                                "x" + std::to_string(g.h));
+            break;
+        }
+        case DestroyNotify: {
+            const Geometry g = windows[event.xdestroywindow.window];
+            if (g.w == width && g.h == height)
+                ++life.destroyed;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return life;
+}
+
+std::vector<std::string> FaultsOfCreateOnAVirtualDisplay()
+{
+    VirtualDisplay server;
+    if (server.Name().empty())
+        return {"Xvfb could not be started"};
+    setenv("DISPLAY", server.Name().c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("WAYLAND_DISPLAY");
+    // SDL's first choice on a display: the OpenGL renderer (Mesa's
+    // software rasteriser here).
+    unsetenv("SDL_RENDER_DRIVER");
+    Display* watcher = XOpenDisplay(server.Name().c_str());
+    if (!watcher)
+        return {"no connection to " + server.Name()};
+    XSelectInput(watcher, DefaultRootWindow(watcher), SubstructureNotifyMask);
+    XSync(watcher, False);
+
+    std::vector<std::string> faults;
+    KCApplication* app = KCApplication::Get();
+    if (app->Create("") != 1)
+        faults.push_back("Create failed: the window could not be made");
+    PumpMessages(gInput, gNativeWindow); // hands SDL's requests to the server
+    const WindowLife life = Watch(watcher, 1024, 768);
+    if (life.created != 1)
+        faults.push_back(std::to_string(life.created) + " windows of 1024 x 768 were made");
+    if (life.destroyed != 0)
+        faults.push_back(std::to_string(life.destroyed) + " of them destroyed again");
+    // Centred on the 1920 x 1080 screen when it first appears.
+    if (life.maps != std::vector<std::string>{"448,156 1024x768"}) {
+        std::string shown;
+        for (const std::string& m : life.maps)
+            shown += " [" + m + "]";
+        faults.push_back("windows shown:" + shown);
+    }
+    app->Shutdown();
+    XCloseDisplay(watcher);
+    return faults;
+}
+
+void CreateOnAVirtualDisplay() { ExitWith(FaultsOfCreateOnAVirtualDisplay()); }
+
+} // namespace
+
+// The window is made once and first shown where it belongs: making the
+// renderer neither replaces it nor shows it early at the desktop's corner.
+TEST_F(ApplicationTest, OnADisplayTheWindowIsMadeOnceAndShownCentred)
+{
+    RunInFreshProcess();
+    EXPECT_EXIT(CreateOnAVirtualDisplay(), testing::ExitedWithCode(0), "");
+}
+#endif

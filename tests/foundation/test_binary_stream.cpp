@@ -138,3 +138,46 @@ TEST(BinaryStream, OpensFiles)
     EXPECT_FALSE(reader.OpenFile(dir.Path() / "missing.bin"));
     EXPECT_FALSE(writer.OpenFile(dir.Path() / "no" / "such" / "folder.bin"));
 }
+
+TEST(BinaryStream, ReopeningLetsGoOfTheEarlierStream)
+{
+    KelTest::TempDir dir;
+    KCBinaryWriter writer;
+    ASSERT_TRUE(writer.OpenFile(dir.Path() / "first.bin"));
+    writer.WriteString("one");
+    // A second file closes the first one complete; a caller's stream then
+    // closes the second.
+    ASSERT_TRUE(writer.OpenFile(dir.Path() / "second.bin"));
+    writer.WriteString("two");
+    std::ostringstream out;
+    writer.Open(out);
+    writer.WriteByte('x');
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(KelTest::ReadFile(dir.Path() / "first.bin"), std::string("\x03\x00\x00\x00one", 7));
+    EXPECT_EQ(KelTest::ReadFile(dir.Path() / "second.bin"), std::string("\x03\x00\x00\x00two", 7));
+    EXPECT_EQ(out.str(), "x");
+
+    KCBinaryReader reader;
+    ASSERT_TRUE(reader.OpenFile(dir.Path() / "first.bin"));
+    std::istringstream in(std::string("\x01\x00\x00\x00z", 5));
+    reader.Open(in);
+    std::string text;
+    reader.ReadString(text);
+    EXPECT_EQ(text, "z");
+    // A failed open leaves the reader closed, not on the earlier stream.
+    EXPECT_FALSE(reader.OpenFile(dir.Path() / "missing.bin"));
+    EXPECT_FALSE(reader.IsOpen());
+}
+
+TEST(BinaryStream, CloseReportsAFailedWrite)
+{
+    std::ostringstream out;
+    KCBinaryWriter writer(out);
+    out.setstate(std::ios::badbit);
+    writer.WriteByte('x');
+    EXPECT_FALSE(writer.Good());
+    EXPECT_FALSE(writer.Close());
+    EXPECT_FALSE(writer.IsOpen());
+    // Closing a closed writer has nothing to report.
+    EXPECT_TRUE(writer.Close());
+}

@@ -111,27 +111,10 @@ TEST(CommandLine, WithoutAGameMainTheEntryReportsNoCallback)
     gCommandLineOptions = nullptr;
 }
 
-namespace {
-int32_t Returns100500(uintptr_t) { return 100500; }
-int32_t ReturnsMinus100500(uintptr_t) { return -100500; }
-int32_t ReturnsMinus1(uintptr_t) { return -1; }
-
-int ExitWithEngineResult(KCCallback::Function main)
+// An unhandled close request ends the process at once with -100500, which
+// the process status keeps as 108. (The process entry maps the game's
+// normal end to 0: tests/shell/test_exit_status.cpp.)
+TEST(CommandLine, DefaultCloseHandlerEndsTheProcessWithMinus100500)
 {
-    KCAppRegistrar registrar(main);
-    char program[] = "solitaire";
-    char* argv[] = {program, nullptr};
-    std::exit(EngineMain(1, argv));
-}
-} // namespace
-
-// The process status keeps 8 bits of the game's result, so tests of the
-// game's own result call its main in-process (as above).
-TEST(CommandLine, ProcessStatusKeepsEightBits)
-{
-    EXPECT_EXIT(ExitWithEngineResult(&Returns100500), testing::ExitedWithCode(148), "");
-    EXPECT_EXIT(ExitWithEngineResult(&ReturnsMinus100500), testing::ExitedWithCode(108), "");
-    EXPECT_EXIT(ExitWithEngineResult(&ReturnsMinus1), testing::ExitedWithCode(255), "");
-    // An unhandled close request ends the process with -100500.
     EXPECT_EXIT(DefaultCloseHandler(0), testing::ExitedWithCode(108), "");
 }

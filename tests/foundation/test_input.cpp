@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -346,14 +347,38 @@ TEST_F(InputTest, SystemCursorCountsLikeTheDisplayCount)
     EXPECT_EQ(Platform::ShowCursor(false), -3);
 }
 
-TEST(PlatformQueries, Stubs)
+// Placing a hidden window never shows it: it appears only when shown, and
+// from then on a new mode keeps it shown.
+TEST(NativeWindow, HiddenUntilShownAndShownAcrossModes)
 {
-    EXPECT_STREQ(GetSystemLocale(), "no locale");
-    EXPECT_EQ(GetPlatformKind(), 0);
-    EXPECT_FALSE(GetPlatformFlag());
-    PlatformNoOp(1, 2);
-    EXPECT_GT(GetCalendarTime(), 1'600'000'000);
-    KS_POINT size = GetScreenSize();
+    KCNativeWindow window;
+    window.Create("", false);
+    ASSERT_NE(window.GetHandle(), nullptr);
+    EXPECT_TRUE(window.GetCreateError().empty());
+    EXPECT_FALSE(Platform::IsWindowShown(window.GetHandle()));
+    window.SetMode(800, 600, false, false);
+    window.SetMode(1024, 768, true, true);
+    EXPECT_FALSE(Platform::IsWindowShown(window.GetHandle()));
+    window.Show();
+    EXPECT_TRUE(Platform::IsWindowShown(window.GetHandle()));
+    window.SetMode(1024, 768, false, false);
+    EXPECT_TRUE(Platform::IsWindowShown(window.GetHandle()));
+}
+
+// The screen size is the desktop's, the one the window object read; the
+// calendar time is the standard library's calendar clock.
+TEST(PlatformQueries, ScreenSizeAndCalendarTime)
+{
+    KCNativeWindow window;
+    const KS_POINT size = GetScreenSize();
     EXPECT_GT(size.x, 0);
     EXPECT_GT(size.y, 0);
+    EXPECT_EQ(size.x, gScreenWidth);
+    EXPECT_EQ(size.y, gScreenHeight);
+
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    const int64_t now = GetCalendarTime();
+    const int64_t after = static_cast<int64_t>(std::time(nullptr));
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after);
 }

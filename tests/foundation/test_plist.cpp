@@ -233,6 +233,28 @@ TEST(Plist, SaveXmlWritesTheSettingsDocument)
               "</root>\n");
 }
 
+TEST(Plist, SaveXmlAppendsUnderTheCallersElement)
+{
+    // A profile's counters go into its own plist element, between what the
+    // profile writes before and after them.
+    pugi::xml_document document;
+    pugi::xml_node player = document.append_child("player");
+    player.append_child("playeritems");
+    pugi::xml_node counters = player.append_child("plist");
+    counters.append_attribute("version") = "0.9";
+    player.append_child("progress");
+    gPlist plist;
+    plist.SetInt("player_money", 120);
+    ASSERT_TRUE(plist.SaveXml(counters));
+    std::ostringstream out;
+    player.print(out, "", pugi::format_raw);
+    EXPECT_EQ(out.str(), "<player><playeritems/><plist version=\"1.0\"><dict><key>player_money</key>"
+                         "<integer>120</integer></dict></plist><progress/></player>");
+    gPlist back;
+    ASSERT_TRUE(back.LoadFromXmlNode(counters));
+    EXPECT_EQ(back.GetInt("player_money"), 120);
+}
+
 TEST(Plist, SaveThenLoadXmlNode)
 {
     gPlist plist;
@@ -255,6 +277,82 @@ TEST(Plist, SaveThenLoadXmlNode)
     kept.SetInt("k", 1);
     EXPECT_FALSE(kept.LoadFromXmlNode(pugi::xml_node()));
     EXPECT_EQ(kept.GetInt("k"), 1);
+}
+
+// What the game's own numbers come back as after a save and a load. XML
+// reals carry 6 significant digits: volumes, screen positions with a few
+// decimals and times below a day come back as the same float, finer values
+// lose their tail. The binary (stream) form keeps every bit.
+TEST(Plist, GameValuesThroughASaveAndALoad)
+{
+    struct Row {
+        const char* key;
+        float value;       // as the game sets it (SetFloat)
+        const char* xml;   // the real's text in the saved file
+        double xmlBack;    // the real read back from that text
+        float xmlFloat;    // GetFloat after the XML round trip
+    };
+    const Row rows[] = {
+        {"volume_default", 0.8f, "0.8", 0.8, 0.8f},
+        {"volume_quarter", 0.25f, "0.25", 0.25, 0.25f},
+        {"volume_step", 0.05f, "0.05", 0.05, 0.05f},
+        {"volume_mute", 0.0f, "0", 0.0, 0.0f},
+        {"volume_full", 1.0f, "1", 1.0, 1.0f},
+        {"volume_dragged", 0.7071068f, "0.707107", 0.707107, 0.707107f},
+        {"volume_percent", 50.0f, "50", 50.0, 50.0f},
+        {"pos_x", 384.5f, "384.5", 384.5, 384.5f},
+        {"pos_y", 767.3f, "767.3", 767.3, 767.3f},
+        {"pos_offset", -0.125f, "-0.125", -0.125, -0.125f},
+        {"pos_fine", 1023.125f, "1023.12", 1023.12, 1023.12f},
+        {"time_fly", 0.35f, "0.35", 0.35, 0.35f},
+        {"time_frame", 1.0f / 60.0f, "0.0166667", 0.0166667, 0.0166667f},
+        {"time_level", 3599.9f, "3599.9", 3599.9, 3599.9f},
+        {"time_day", 86399.5f, "86399.5", 86399.5, 86399.5f},
+        {"time_long", 123456.7f, "123457", 123457.0, 123457.0f},
+        {"time_ms", 1234567.0f, "1.23457e+06", 1234570.0, 1234570.0f},
+    };
+    gPlist plist;
+    for (const Row& row : rows)
+        plist.SetFloat(row.key, row.value);
+
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(SaveDocument(plist).c_str()));
+    const pugi::xml_node dict = document.child("root").child("dict");
+    gPlist fromXml;
+    ASSERT_TRUE(fromXml.LoadFromXmlNode(document.child("root")));
+
+    std::stringstream stream;
+    KEL::KCBinaryWriter writer(stream);
+    plist.WriteToStream(writer);
+    KEL::KCBinaryReader reader(stream);
+    gPlist fromBinary;
+    ASSERT_TRUE(fromBinary.ReadFromStream(reader));
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        const pugi::xml_node key =
+            dict.find_child([&](pugi::xml_node n) { return std::string(n.text().get()) == row.key; });
+        ASSERT_TRUE(key);
+        EXPECT_STREQ(key.next_sibling().name(), "real");
+        EXPECT_STREQ(key.next_sibling().text().get(), row.xml);
+        EXPECT_EQ(fromXml.GetValue(row.key).Get<double>(), row.xmlBack);
+        EXPECT_EQ(fromXml.GetFloat(row.key), row.xmlFloat);
+        // The binary form: the float widened to double, bit for bit.
+        EXPECT_EQ(fromBinary.GetValue(row.key).Get<double>(), static_cast<double>(row.value));
+        EXPECT_EQ(fromBinary.GetFloat(row.key), row.value);
+    }
+
+    // Reals read from a data file and saved again keep 6 digits as well.
+    const gPlist loaded = Load(Plist("<key>third</key><real>0.333333333333</real>"
+                                     "<key>tenth</key><real>0.1</real>"
+                                     "<key>pi</key><real>3.14159265358979</real>"));
+    pugi::xml_document again;
+    ASSERT_TRUE(again.load_string(SaveDocument(loaded).c_str()));
+    gPlist reloaded;
+    ASSERT_TRUE(reloaded.LoadFromXmlNode(again.child("root")));
+    EXPECT_EQ(reloaded.GetValue("third").Get<double>(), 0.333333);
+    EXPECT_EQ(reloaded.GetValue("tenth").Get<double>(), 0.1);
+    EXPECT_EQ(reloaded.GetValue("pi").Get<double>(), 3.14159);
 }
 
 TEST(Plist, FailedLoadsLeaveTheEntries)

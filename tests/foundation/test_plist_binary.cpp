@@ -48,12 +48,14 @@ struct Layout {
     std::optional<uint64_t> objectCount;
     std::optional<uint64_t> tableOffset;
     std::optional<uint64_t> firstOffset; // replaces the offset of object 0
+    uint64_t topObject = 0;
 
     Layout Offsets(int size) const { Layout l = *this; l.offsetSize = size; return l; }
     Layout References(int size) const { Layout l = *this; l.referenceSize = size; return l; }
     Layout Count(uint64_t n) const { Layout l = *this; l.objectCount = n; return l; }
     Layout Table(uint64_t at) const { Layout l = *this; l.tableOffset = at; return l; }
     Layout First(uint64_t at) const { Layout l = *this; l.firstOffset = at; return l; }
+    Layout Top(uint64_t object) const { Layout l = *this; l.topObject = object; return l; }
 };
 
 Blob Build(const std::vector<Blob>& objects, const Layout& layout = {})
@@ -72,7 +74,7 @@ Blob Build(const std::vector<Blob>& objects, const Layout& layout = {})
         out.insert(out.end(), e.begin(), e.end());
     }
     const Blob trailer = Cat({Blob(6, 0), Bytes({layout.offsetSize, layout.referenceSize}),
-                              BigEndian(layout.objectCount.value_or(objects.size()), 8), BigEndian(0, 8),
+                              BigEndian(layout.objectCount.value_or(objects.size()), 8), BigEndian(layout.topObject, 8),
                               BigEndian(layout.tableOffset.value_or(table), 8)});
     out.insert(out.end(), trailer.begin(), trailer.end());
     return out;
@@ -150,6 +152,25 @@ TEST(PlistBinary, WritesTheOneEntryExample)
     const gAnyDict back = ReadBinary(file);
     EXPECT_EQ(back.at("a").Get<int32_t>(), 1);
     EXPECT_EQ(back.at("a").GetToText(), &KEL::IntToText);
+}
+
+TEST(PlistBinary, RootIsTheTrailersTopObject)
+{
+    // Object 0 is a decoy dictionary; the trailer names object 3 as the root.
+    const Blob decoy = Build({Bytes({0xD1, 0x01, 0x02}), Bytes({0x55, 'd', 'e', 'c', 'o', 'y'}), Bytes({0x09}),
+                              Bytes({0xD1, 0x04, 0x05}), Bytes({0x51, 'v'}), Bytes({0x10, 0x07})},
+                             Layout().Top(3));
+    const gAnyDict fromDecoyFile = ReadBinary(decoy);
+    EXPECT_EQ(PlistTest::Describe(gAny(fromDecoyFile)), "{v=int:7,}");
+
+    // A writer that puts its root last: object 0 is a key, not a dictionary.
+    const Blob rootLast = Build({Bytes({0x51, 'v'}), Bytes({0x10, 0x07}), Bytes({0xD1, 0x00, 0x01})}, Layout().Top(2));
+    EXPECT_EQ(PlistTest::Describe(gAny(ReadBinary(rootLast))), "{v=int:7,}");
+
+    // What this system writes names object 0, the root at offset 8.
+    const Blob ours = KCPlistCodec::WriteBinary(gAny(gAnyDict{{"v", gAny(int32_t{7})}}));
+    EXPECT_EQ(KCPlistCodec::DecodeTrailer(ours).topObject, 0u);
+    EXPECT_EQ(ours[8], 0xD1);
 }
 
 TEST(PlistBinary, IntegerWidths)
@@ -349,6 +370,10 @@ TEST(PlistBinary, MalformedFiles)
         {withValue(Bytes({0x09}), Layout().Count(UINT64_MAX)), "Out of bounds getRange"},
         {withValue(Bytes({0x09}), Layout().Count(0)), "Plist::vecData trying to get pointer to empty std::vector"},
         {withValue(Bytes({0x09}), Layout().First(200)), "Out of bounds getRange"},
+        {withValue(Bytes({0x09}), Layout().Top(3)), "Plist: malformed trailer"},
+        {withValue(Bytes({0x09}), Layout().Top(UINT64_MAX)), "Plist: malformed trailer"},
+        {withValue(Bytes({0x09}), Layout().Top((uint64_t{1} << 32) + 1)), "Plist: malformed trailer"},
+        {withValue(Bytes({0x09}), Layout().Top(2)), "bad cast"},
         {Build({Bytes({0xD1, 0x01, 0x07}), keyV, Bytes({0x09})}), "Out of bounds getRange"},
         {withValue(Bytes({0x55, 'a'})), "Out of bounds getRange"},
         {withValue(Bytes({0x5F, 0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})), "Out of bounds getRange"},

@@ -315,6 +315,18 @@ TEST(Base64, Encode)
     EXPECT_EQ(KEL::Base64Encode(gAnyData(57, 0)), line + "\r\nAAAA");
 }
 
+TEST(Base64, EncodeIntoReplacesTheText)
+{
+    using PlistTest::Bytes;
+    std::string text = std::string(200, 'x');
+    KEL::Base64EncodeInto(Bytes({'M'}), text);
+    EXPECT_EQ(text, "TQ==");
+    KEL::Base64EncodeInto(gAnyData(54, 0), text);
+    EXPECT_EQ(text, std::string(72, 'A') + "\r\n");
+    KEL::Base64EncodeInto(gAnyData{}, text);
+    EXPECT_EQ(text, "");
+}
+
 TEST(Base64, Decode)
 {
     using PlistTest::Bytes;

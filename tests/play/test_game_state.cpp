@@ -84,9 +84,11 @@ TEST(GameState, BeforeInitialisation)
     EXPECT_FALSE(IsMobilePlatform());
     EXPECT_EQ(GetCardFaceFile(1), "");
     EXPECT_EQ(GetUserDataFolder(), ""); // no edition names its folders yet
-    PlayNamedSound("click");            // no sound groups: nothing happens
 }
 
+// Each accessor hands back what was registered under it and nothing else
+// (distinct stand-ins catch two accessors sharing a slot); shutdown's
+// clearing leaves every accessor null.
 TEST(GameState, RegisteredObjectsAndShutdownClearing)
 {
     int a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, g = 0, h = 0, i = 0, j = 0, k = 0, l = 0, m = 0;
@@ -187,35 +189,59 @@ TEST(GameState, EditionFlags)
     }
 }
 
-TEST(GameState, ChainFlagStaysZeroUnlessSet)
+// The two settings the game reads back from its settings file.
+TEST(GameState, FullscreenAndPlayerHashAreReadFromTheSettings)
 {
-    SelectEdition("<key>chain</key><false/>");
-    EXPECT_EQ(IsChainMode(), 0);
-    SelectEdition("");
-    EXPECT_EQ(IsChainMode(), 0);
-    SetChainMode(1);
-    EXPECT_EQ(IsChainMode(), 1);
-    SetChainMode(0);
+    struct Case {
+        std::string entries;
+        bool fullscreen;
+        std::string hash;
+    };
+    const Case cases[] = {
+        {"", false, ""},
+        {"<key>fullscreen</key><true/>" + Key("player_hash", "9f2c"), true, "9f2c"},
+        {"<key>fullscreen</key><false/>", false, ""},
+        // Values of another kind read as absent.
+        {"<key>fullscreen</key><integer>1</integer><key>player_hash</key><integer>7</integer>", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        const std::string text = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + c.entries + "</dict></plist>";
+        ASSERT_TRUE(GetSettings().LoadFromMemory(text.data(), text.size()));
+        EXPECT_EQ(IsFullscreen(), c.fullscreen);
+        EXPECT_EQ(GetPlayerHash(), c.hash);
+    }
 }
 
-TEST(GameState, SettingsCardFacesAndFlags)
+// What the setters change is what the saved settings file carries, beside
+// the settings that were there.
+TEST(GameState, FullscreenAndPlayerHashReachTheSavedSettings)
 {
-    SetFullscreenSetting(true);
-    EXPECT_TRUE(IsFullscreen());
-    EXPECT_TRUE(GetSettings().GetBool("fullscreen"));
-    SetPlayerHash("abc");
-    EXPECT_EQ(GetPlayerHash(), "abc");
+    const std::string text = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + Key("lang", "en") +
+                             "<key>fullscreen</key><true/></dict></plist>";
+    ASSERT_TRUE(GetSettings().LoadFromMemory(text.data(), text.size()));
+    SetFullscreenSetting(false);
+    SetPlayerHash("4e1a");
 
-    GetCardFaces()[2] = "cards_classic.png";
-    EXPECT_EQ(GetCardFaceFile(2), "cards_classic.png");
-    EXPECT_EQ(GetCardFaceFile(3), "");
-    EXPECT_EQ(GetCardFaceFile(-1), "");
+    pugi::xml_document document;
+    ASSERT_TRUE(GetSettings().SaveXml(document.append_child("root")));
+    KEL::gPlist saved;
+    ASSERT_TRUE(saved.LoadFromXmlNode(document.child("root")));
+    EXPECT_EQ(saved.GetEntries().size(), 3u);
+    EXPECT_TRUE(saved.Has("fullscreen"));
+    EXPECT_FALSE(saved.GetBool("fullscreen"));
+    EXPECT_EQ(saved.GetString("player_hash"), "4e1a");
+    EXPECT_EQ(saved.GetString("lang"), "en");
+}
 
-    SetDesignSize(KEL::KS_POINT(1024, 768));
-    EXPECT_EQ(GetDesignSize().x, 1024);
-    SetCardInFlight(true);
-    EXPECT_TRUE(IsCardInFlight());
-    SetCardInFlight(false);
+TEST(GameState, CardFaceFileOfAnIdTheMapLacksIsEmpty)
+{
+    GetCardFaces() = {{0, "cards_classic.png"}, {2, "cards_large.png"}};
+    const std::pair<int32_t, std::string> cases[] = {
+        {0, "cards_classic.png"}, {2, "cards_large.png"}, {1, ""}, {3, ""}, {-1, ""}};
+    for (const auto& [id, file] : cases)
+        EXPECT_EQ(GetCardFaceFile(id), file) << id;
+    EXPECT_EQ(GetCardFaces().size(), 2u); // looking up creates no entry
 }
 
 TEST(GameState, NamedSoundsGoToTheSoundsGroup)
@@ -253,10 +279,12 @@ TEST(GameState, NamedSoundsGoToTheSoundsGroup)
         PlayNamedSound("click"); // not registered yet: nothing plays
         EXPECT_FALSE(wanted->IsPlaying());
         SetSoundLibrary(&library);
+        PlayNamedSound("missing"); // a name the group lacks: nothing plays
+        EXPECT_FALSE(wanted->IsPlaying());
+        EXPECT_FALSE(other->IsPlaying());
         PlayNamedSound("click");
         EXPECT_TRUE(wanted->IsPlaying());
         EXPECT_FALSE(other->IsPlaying());
-        PlayNamedSound("missing"); // a name the group lacks: nothing
         SetSoundLibrary(nullptr);
         library.UnloadGroup("music");
         library.UnloadGroup("sounds");

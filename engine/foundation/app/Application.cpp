@@ -62,18 +62,24 @@ int KCApplication::Create(const std::string& title)
     gInput = new KCInput;
     gNativeWindow = new KCNativeWindow;
     gNativeWindow->SetSize(designWidth_, designHeight_);
-    gNativeWindow->Create(title_);
+    // Hidden until the renderer is attached and the mode is set, so the
+    // window appears once, where it belongs.
+    gNativeWindow->Create(title_, false);
+    if (!gNativeWindow->GetHandle())
+        return FailWithoutWindow();
     desktopSize_ = GetScreenSize();
     gRenderer = new KCRenderer;
     gRenderer->SetScreenSize(desktopSize_.x, desktopSize_.y);
     gRenderer->Init(gNativeWindow->GetHandle());
-    // SDL loses its textures with a reset render device; the renderer
-    // rebuilds them, as the managed pool survived resets.
+    // A reset render device loses every SDL texture; the renderer
+    // recreates them from the pixels it keeps, so textures held by the
+    // game stay valid.
     Platform::SetRenderResetListener([](Platform::EventType type) {
         if (gRenderer && type == Platform::EventType::RenderDeviceReset)
             gRenderer->NotifyDeviceReset();
     });
     gRenderer->SetMode(designWidth_, designHeight_, fullscreen_, keepAspect_);
+    gNativeWindow->Show();
     gFrameClock = new KCFrameClock(&gFrameDelta);
     gSoundDevice = new KCSoundDevice;
     if (gSoundDevice->Open() != 1)
@@ -82,6 +88,17 @@ int KCApplication::Create(const std::string& title)
     gResourceRepository = new KCResourceRepository;
     ResetLimiter();
     return KCCallback::Invoke(AppInit);
+}
+
+int KCApplication::FailWithoutWindow()
+{
+    // Without a window nothing can be shown, not even a message box: one
+    // line on standard error says why, and the game's init never runs.
+    std::fprintf(stderr, "Cannot open the game window: %s\n", gNativeWindow->GetCreateError().c_str());
+    std::fflush(stderr);
+    DeleteGlobal(gNativeWindow);
+    DeleteGlobal(gInput);
+    return kNoWindow;
 }
 
 void KCApplication::ResetLimiter()

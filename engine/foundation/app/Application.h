@@ -24,7 +24,11 @@ public:
     static KCApplication* Get();
 
     // Creates the platform objects in order and returns the AppInit result.
+    // When no window can be made (no display), says why on standard error,
+    // leaves no platform object behind and returns kNoWindow without
+    // firing AppInit.
     int Create(const std::string& title);
+    static constexpr int kNoWindow = -1;
     // Runs the loop until the running flag is cleared, then fires AppExit.
     void Run();
     // Stops the sound thread and deletes the platform objects. Returns 1.
@@ -62,6 +66,7 @@ public:
 private:
     KCApplication() = default;
     void ResetLimiter();
+    int FailWithoutWindow();
     static int SoundThreadBody(void* application);
 
     bool fullscreen_ = false;

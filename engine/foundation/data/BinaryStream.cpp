@@ -26,22 +26,19 @@ void ToLittleEndian(uint32_t value, unsigned char bytes[4])
 
 } // namespace
 
-KCBinaryReader::KCBinaryReader(std::istream& stream)
-{
-    Open(stream);
-}
-
-void KCBinaryReader::Open(std::istream& stream)
+template <class Stream, class FileStream>
+void BinaryStreamState<Stream, FileStream>::Open(Stream& stream)
 {
     file_.reset();
     stream_ = &stream;
     open_ = 1;
 }
 
-bool KCBinaryReader::OpenFile(const std::filesystem::path& path)
+template <class Stream, class FileStream>
+bool BinaryStreamState<Stream, FileStream>::OpenFile(const std::filesystem::path& path, std::ios::openmode mode)
 {
     Close();
-    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
+    auto file = std::make_unique<FileStream>(path, mode);
     if (!file->is_open())
         return false;
     file_ = std::move(file);
@@ -50,24 +47,55 @@ bool KCBinaryReader::OpenFile(const std::filesystem::path& path)
     return true;
 }
 
-void KCBinaryReader::Close()
+template <class Stream, class FileStream>
+bool BinaryStreamState<Stream, FileStream>::Close()
 {
+    bool good = true;
+    if (file_) {
+        file_->close();
+        good = !file_->fail();
+    }
     open_ = 0;
     stream_ = nullptr;
     file_.reset();
+    return good;
+}
+
+template class BinaryStreamState<std::istream, std::ifstream>;
+template class BinaryStreamState<std::ostream, std::ofstream>;
+
+KCBinaryReader::KCBinaryReader(std::istream& stream)
+{
+    Open(stream);
+}
+
+void KCBinaryReader::Open(std::istream& stream)
+{
+    state_.Open(stream);
+}
+
+bool KCBinaryReader::OpenFile(const std::filesystem::path& path)
+{
+    return state_.OpenFile(path, std::ios::binary);
+}
+
+void KCBinaryReader::Close()
+{
+    state_.Close();
 }
 
 bool KCBinaryReader::Good() const
 {
-    return open_ && stream_->good();
+    return state_.Good();
 }
 
 bool KCBinaryReader::ReadRaw(void* buffer, size_t count)
 {
-    if (!open_)
+    if (!state_.IsOpen())
         return false;
-    stream_->read(static_cast<char*>(buffer), static_cast<std::streamsize>(count));
-    return static_cast<size_t>(stream_->gcount()) == count;
+    std::istream& stream = state_.Get();
+    stream.read(static_cast<char*>(buffer), static_cast<std::streamsize>(count));
+    return static_cast<size_t>(stream.gcount()) == count;
 }
 
 void KCBinaryReader::Read32(uint32_t& place)
@@ -120,7 +148,7 @@ void KCBinaryReader::ReadBytes(void* buffer, size_t count)
 
 bool KCBinaryReader::ReadBlock(std::vector<uint8_t>& out, uint64_t count)
 {
-    if (!open_)
+    if (!state_.IsOpen())
         return false;
     std::vector<uint8_t> block;
     while (block.size() < count) {
@@ -128,7 +156,7 @@ bool KCBinaryReader::ReadBlock(std::vector<uint8_t>& out, uint64_t count)
         const size_t at = block.size();
         block.resize(at + piece);
         if (!ReadRaw(block.data() + at, piece)) {
-            stream_->setstate(std::ios::failbit);
+            state_.Get().setstate(std::ios::failbit);
             return false;
         }
     }
@@ -138,7 +166,7 @@ bool KCBinaryReader::ReadBlock(std::vector<uint8_t>& out, uint64_t count)
 
 void KCBinaryReader::ReadString(std::string& text)
 {
-    if (!open_)
+    if (!state_.IsOpen())
         return;
     uint32_t length = 0;
     unsigned char bytes[4];
@@ -157,49 +185,34 @@ KCBinaryWriter::KCBinaryWriter(std::ostream& stream)
 
 void KCBinaryWriter::Open(std::ostream& stream)
 {
-    file_.reset();
-    stream_ = &stream;
-    open_ = 1;
+    state_.Open(stream);
 }
 
 bool KCBinaryWriter::OpenFile(const std::filesystem::path& path)
 {
     Close();
-    auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
-    if (!file->is_open())
-        return false;
-    file_ = std::move(file);
-    stream_ = file_.get();
-    open_ = 1;
-    return true;
+    return state_.OpenFile(path, std::ios::binary | std::ios::trunc);
 }
 
 bool KCBinaryWriter::Close()
 {
     bool good = true;
-    if (open_) {
-        stream_->flush();
-        good = stream_->good();
-        if (file_) {
-            file_->close();
-            good = good && !file_->fail();
-        }
+    if (state_.IsOpen()) {
+        state_.Get().flush();
+        good = state_.Get().good();
     }
-    open_ = 0;
-    stream_ = nullptr;
-    file_.reset();
-    return good;
+    return state_.Close() && good;
 }
 
 bool KCBinaryWriter::Good() const
 {
-    return open_ && stream_->good();
+    return state_.Good();
 }
 
 void KCBinaryWriter::WriteBytes(const void* buffer, size_t count)
 {
-    if (open_)
-        stream_->write(static_cast<const char*>(buffer), static_cast<std::streamsize>(count));
+    if (state_.IsOpen())
+        state_.Get().write(static_cast<const char*>(buffer), static_cast<std::streamsize>(count));
 }
 
 void KCBinaryWriter::Write32(uint32_t value)

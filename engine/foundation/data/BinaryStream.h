@@ -16,6 +16,31 @@
 
 namespace KEL {
 
+// What a reader and a writer share: the open flag and the stream they work
+// on, either the caller's or a file stream of their own.
+template <class Stream, class FileStream>
+class BinaryStreamState {
+public:
+    // Opens on the caller's stream, letting go of an own file.
+    void Open(Stream& stream);
+    // Opens a file of its own with the mode; false (and closed) when it
+    // cannot be opened.
+    bool OpenFile(const std::filesystem::path& path, std::ios::openmode mode);
+    // Closes and lets go of the stream; an own file is closed, and false
+    // is returned when that failed.
+    bool Close();
+    bool IsOpen() const { return open_ != 0; }
+    // Open and the stream has not failed.
+    bool Good() const { return open_ && stream_->good(); }
+    // The stream; only while open.
+    Stream& Get() const { return *stream_; }
+
+private:
+    uint8_t open_ = 0;
+    Stream* stream_ = nullptr;
+    std::unique_ptr<FileStream> file_;
+};
+
 class KCBinaryReader {
 public:
     KCBinaryReader() = default;
@@ -28,7 +53,7 @@ public:
     // Opens a file of its own; false when it cannot be opened.
     bool OpenFile(const std::filesystem::path& path);
     void Close();
-    bool IsOpen() const { return open_ != 0; }
+    bool IsOpen() const { return state_.IsOpen(); }
     // Open and no read has failed.
     bool Good() const;
 
@@ -49,9 +74,7 @@ public:
 private:
     bool ReadRaw(void* buffer, size_t count);
 
-    uint8_t open_ = 0;
-    std::istream* stream_ = nullptr;
-    std::unique_ptr<std::ifstream> file_;
+    BinaryStreamState<std::istream, std::ifstream> state_;
 };
 
 class KCBinaryWriter {
@@ -65,7 +88,7 @@ public:
     bool OpenFile(const std::filesystem::path& path);
     // Flushes and closes; false when anything written failed.
     bool Close();
-    bool IsOpen() const { return open_ != 0; }
+    bool IsOpen() const { return state_.IsOpen(); }
     bool Good() const;
 
     void Write32(int32_t value);
@@ -78,9 +101,7 @@ public:
     void WriteString(const std::string& text);
 
 private:
-    uint8_t open_ = 0;
-    std::ostream* stream_ = nullptr;
-    std::unique_ptr<std::ofstream> file_;
+    BinaryStreamState<std::ostream, std::ofstream> state_;
 };
 
 } // namespace KEL

@@ -163,7 +163,7 @@ bool gPlist::SaveXml(pugi::xml_node node) const
     if (!version)
         version = node.append_attribute("version");
     version.set_value("1.0");
-    KCPlistCodec::WriteXmlValue(node, gAny(entries_));
+    KCPlistCodec::WriteXmlDictionary(node, entries_);
     return true;
 }
 

@@ -66,7 +66,8 @@ public:
     // replaces the entries. Raises PlistError.
     bool LoadFromXmlNode(const pugi::xml_node& node);
     // Sets the node's attribute version="1.0" and appends the entries as a
-    // dict element beneath it.
+    // dict element beneath it, after the node's other children; written
+    // from the stored entries, without copying them.
     bool SaveXml(pugi::xml_node node) const;
 
     // Stream form: a 32-bit little-endian length, then a property list of

@@ -1,10 +1,13 @@
 // The binary form ("bplist00") of the property-list codec.
 //
-// Reading: every offset, count, size and reference is 64-bit and checked
-// against the bytes it indexes before anything is allocated or read. A
-// container that is reached again while it is being decoded fails (a cycle
-// would otherwise recurse without end), and a budget in proportion to the
-// file's size bounds what shared objects can expand to.
+// Reading: the root is the trailer's top object (0 in every file written
+// here; other writers may put it elsewhere), and a top object outside the
+// offset table makes the trailer malformed. Every offset, count, size and
+// reference is 64-bit and checked against the bytes it indexes before
+// anything is allocated or read. A container that is reached again while
+// it is being decoded fails (a cycle would otherwise recurse without end),
+// and a budget in proportion to the file's size bounds what shared objects
+// can expand to.
 //
 // Reals: a 4-byte real is an IEEE single and an 8-byte real an IEEE double.
 // The writer writes 8-byte doubles; only +0.0 takes the short form
@@ -56,6 +59,8 @@ uint64_t ReadBigEndian(std::span<const uint8_t> bytes)
 class BinaryDecoder {
 public:
     explicit BinaryDecoder(std::span<const uint8_t> file);
+    // The root: the object the trailer names as the top object.
+    gAny DecodeRoot() { return DecodeBinaryObject(topObject_, 1); }
     gAny DecodeBinaryObject(uint64_t index, int depth);
 
 private:
@@ -80,6 +85,7 @@ private:
     std::span<const uint8_t> objects_;
     std::vector<uint64_t> offsets_;
     uint8_t referenceSize_ = 1;
+    uint64_t topObject_ = 0;
     std::vector<uint8_t> onPath_;
     uint64_t spent_ = 0;
     uint64_t budget_ = 0;
@@ -96,6 +102,9 @@ BinaryDecoder::BinaryDecoder(std::span<const uint8_t> file)
     objects_ = file.first(trailer.offsetTableOffset);
     const auto table = file.subspan(trailer.offsetTableOffset, trailerStart - trailer.offsetTableOffset);
     offsets_ = KCPlistCodec::DecodeOffsetTable(table, trailer.offsetSize, trailer.objectCount);
+    if (trailer.topObject >= offsets_.size())
+        throw PlistError("Plist: malformed trailer");
+    topObject_ = trailer.topObject;
     referenceSize_ = trailer.referenceSize;
     onPath_.assign(offsets_.size(), 0);
     budget_ = kBudgetFloor + kBudgetPerByte * static_cast<uint64_t>(file.size());
@@ -495,7 +504,7 @@ std::vector<uint64_t> KCPlistCodec::DecodeOffsetTable(std::span<const uint8_t> t
 gAny KCPlistCodec::DecodeBinary(std::span<const uint8_t> file)
 {
     BinaryDecoder decoder(file);
-    return decoder.DecodeBinaryObject(0, 1);
+    return decoder.DecodeRoot();
 }
 
 uint64_t KCPlistCodec::CountValues(const gAny& value)

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <typeinfo>
 
 namespace KEL {
 
@@ -99,19 +100,6 @@ bool BooleanText(const std::string& text)
     return c == '1' || c == 'T' || c == 't' || c == 'Y' || c == 'y';
 }
 
-void AppendTextElement(pugi::xml_node parent, const char* name, const std::string& text)
-{
-    parent.append_child(name).text().set(text.c_str(), text.size());
-}
-
-std::string FormatReal(double value)
-{
-    std::array<char, 64> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 6);
-    return std::string(buffer.data(), result.ptr);
-}
-
 gAny DecodeXmlValueAt(const pugi::xml_node& element, int depth);
 
 gAnyDict DecodeXmlDictionaryAt(const pugi::xml_node& element, int depth)
@@ -169,60 +157,134 @@ gAny DecodeXmlValueAt(const pugi::xml_node& element, int depth)
     throw PlistError("Plist: XML unknown node type " + std::string(name));
 }
 
-void WriteXmlValueAt(pugi::xml_node parent, const gAny& value, int depth);
+// The kinds the XML writer tells apart, in the order in which the stored
+// type is tested. The kinds are disjoint, so at most one matches.
+enum class Kind : uint8_t {
+    Int32, UInt32, Int64, Long, Int16, Dict, Text, Array, Data, Double, Float, Date, Bool, Unknown
+};
 
-void WriteXmlDictionary(pugi::xml_node parent, const gAnyDict& dict, int depth)
+// The kind of the stored type. Each kind's type information is first
+// compared by identity, one pointer comparison per kind, which settles the
+// usual case; a failed std::type_info comparison compares names, so the
+// full comparison (for type information that another module holds a copy
+// of) comes only after.
+Kind KindOf(const gAny& value)
+{
+    static const std::array<const std::type_info*, 13> kinds = {
+        &typeid(int32_t),   &typeid(uint32_t), &typeid(int64_t), &typeid(PlistLong), &typeid(int16_t),
+        &typeid(gAnyDict),  &typeid(std::string), &typeid(gAnyArray), &typeid(gAnyData), &typeid(double),
+        &typeid(float),     &typeid(PlistDate), &typeid(bool),
+    };
+    const std::type_info& type = value.type();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (&type == kinds[i])
+            return static_cast<Kind>(i);
+    }
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (type == *kinds[i])
+            return static_cast<Kind>(i);
+    }
+    return Kind::Unknown;
+}
+
+// Appends elements under a parent node. Numbers are formatted on the stack
+// and base64 text in one scratch buffer, so that a value costs only what
+// the document itself stores of it: its element, the element's text node
+// and their texts.
+class XmlWriter {
+public:
+    void Value(pugi::xml_node parent, const gAny& value, int depth);
+    void Dictionary(pugi::xml_node parent, const gAnyDict& dict, int depth);
+
+private:
+    void Array(pugi::xml_node parent, const gAnyArray& items, int depth);
+    template <class Number>
+    void Integer(pugi::xml_node parent, const char* name, Number value);
+    void Real(pugi::xml_node parent, double value);
+
+    std::string scratch_;
+};
+
+// The element with one text child, as xml_text::set makes it, without
+// looking for a text child that a new element cannot have.
+void AppendTextElement(pugi::xml_node parent, const char* name, const char* text, size_t size)
+{
+    parent.append_child(name).append_child(pugi::node_pcdata).set_value(text, size);
+}
+
+template <class Number>
+void XmlWriter::Integer(pugi::xml_node parent, const char* name, Number value)
+{
+    std::array<char, 24> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    AppendTextElement(parent, name, buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));
+}
+
+// General format, 6 significant digits: exponent form when the decimal
+// exponent is below -4 or at least 6, trailing zeros dropped.
+void XmlWriter::Real(pugi::xml_node parent, double value)
+{
+    std::array<char, 64> buffer;
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 6);
+    AppendTextElement(parent, "real", buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));
+}
+
+void XmlWriter::Dictionary(pugi::xml_node parent, const gAnyDict& dict, int depth)
 {
     pugi::xml_node node = parent.append_child("dict");
     for (const auto& [key, item] : dict) {
-        AppendTextElement(node, "key", key);
-        WriteXmlValueAt(node, item, depth + 1);
+        AppendTextElement(node, "key", key.data(), key.size());
+        Value(node, item, depth + 1);
     }
 }
 
-void WriteXmlArray(pugi::xml_node parent, const gAnyArray& items, int depth)
+void XmlWriter::Array(pugi::xml_node parent, const gAnyArray& items, int depth)
 {
     pugi::xml_node node = parent.append_child("array");
     for (const gAny& item : items)
-        WriteXmlValueAt(node, item, depth + 1);
+        Value(node, item, depth + 1);
 }
 
-// The stored type is tested in a fixed order; the first match decides.
-void WriteXmlValueAt(pugi::xml_node parent, const gAny& value, int depth)
+void XmlWriter::Value(pugi::xml_node parent, const gAny& value, int depth)
 {
-    if (const auto* v = value.TryGet<int32_t>())
-        return AppendTextElement(parent, "integer", std::to_string(*v));
-    if (const auto* v = value.TryGet<uint32_t>())
-        return AppendTextElement(parent, "uinteger", std::to_string(*v));
-    if (const auto* v = value.TryGet<int64_t>())
-        return AppendTextElement(parent, "integer", std::to_string(*v));
-    if (const auto* v = value.TryGet<PlistLong>())
-        return AppendTextElement(parent, "integer", std::to_string(v->value));
-    if (const auto* v = value.TryGet<int16_t>())
-        return AppendTextElement(parent, "integer", std::to_string(*v));
-    if (value.Is<gAnyDict>() || value.Is<gAnyArray>()) {
-        if (depth > KCPlistCodec::kMaxDepth)
-            throw PlistError("Plist: nesting too deep");
+    const Kind kind = KindOf(value);
+    if ((kind == Kind::Dict || kind == Kind::Array) && depth > KCPlistCodec::kMaxDepth)
+        throw PlistError("Plist: nesting too deep");
+    switch (kind) {
+    case Kind::Int32:
+        return Integer(parent, "integer", *value.TryGet<int32_t>());
+    case Kind::UInt32:
+        return Integer(parent, "uinteger", *value.TryGet<uint32_t>());
+    case Kind::Int64:
+        return Integer(parent, "integer", *value.TryGet<int64_t>());
+    case Kind::Long:
+        return Integer(parent, "integer", value.TryGet<PlistLong>()->value);
+    case Kind::Int16:
+        return Integer(parent, "integer", *value.TryGet<int16_t>());
+    case Kind::Dict:
+        return Dictionary(parent, *value.TryGet<gAnyDict>(), depth);
+    case Kind::Text: {
+        const std::string& text = *value.TryGet<std::string>();
+        return AppendTextElement(parent, "string", text.data(), text.size());
     }
-    if (const auto* v = value.TryGet<gAnyDict>())
-        return WriteXmlDictionary(parent, *v, depth);
-    if (const auto* v = value.TryGet<std::string>())
-        return AppendTextElement(parent, "string", *v);
-    if (const auto* v = value.TryGet<gAnyArray>())
-        return WriteXmlArray(parent, *v, depth);
-    if (const auto* v = value.TryGet<gAnyData>())
-        return AppendTextElement(parent, "data", Base64Encode(*v));
-    if (const auto* v = value.TryGet<double>())
-        return AppendTextElement(parent, "real", FormatReal(*v));
-    if (const auto* v = value.TryGet<float>())
-        return AppendTextElement(parent, "real", FormatReal(static_cast<double>(*v)));
-    if (value.Is<PlistDate>()) {
+    case Kind::Array:
+        return Array(parent, *value.TryGet<gAnyArray>(), depth);
+    case Kind::Data:
+        Base64EncodeInto(*value.TryGet<gAnyData>(), scratch_);
+        return AppendTextElement(parent, "data", scratch_.data(), scratch_.size());
+    case Kind::Double:
+        return Real(parent, *value.TryGet<double>());
+    case Kind::Float:
+        return Real(parent, static_cast<double>(*value.TryGet<float>()));
+    case Kind::Date:
         parent.append_child("date");
         return;
-    }
-    if (const auto* v = value.TryGet<bool>()) {
-        parent.append_child(*v ? "true" : "false");
+    case Kind::Bool:
+        parent.append_child(*value.TryGet<bool>() ? "true" : "false");
         return;
+    case Kind::Unknown:
+        break;
     }
     throw PlistError("Plist Error: Can't serialize type " + boost::core::demangle(value.type().name()));
 }
@@ -273,7 +335,12 @@ gAnyDict KCPlistCodec::DecodeXmlDictionary(const pugi::xml_node& element)
 
 void KCPlistCodec::WriteXmlValue(pugi::xml_node parent, const gAny& value)
 {
-    WriteXmlValueAt(parent, value, 1);
+    XmlWriter().Value(parent, value, 1);
+}
+
+void KCPlistCodec::WriteXmlDictionary(pugi::xml_node parent, const gAnyDict& dict)
+{
+    XmlWriter().Dictionary(parent, dict, 1);
 }
 
 namespace {
@@ -294,36 +361,39 @@ std::array<int8_t, 256> MakeBase64Table()
 
 } // namespace
 
+// Sized once: four characters per group of three bytes (a final one or two
+// bytes included), and CR LF after every complete line of groups.
+void Base64EncodeInto(std::span<const uint8_t> bytes, std::string& text)
+{
+    const size_t groups = bytes.size() / 3;
+    const size_t rest = bytes.size() % 3;
+    text.resize(groups * 4 + groups / kGroupsPerLine * 2 + (rest ? 4 : 0));
+    char* out = text.data();
+    const uint8_t* in = bytes.data();
+    for (size_t g = 1; g <= groups; ++g, in += 3) {
+        const uint32_t triple = (uint32_t{in[0]} << 16) | (uint32_t{in[1]} << 8) | in[2];
+        *out++ = kBase64Alphabet[(triple >> 18) & 63];
+        *out++ = kBase64Alphabet[(triple >> 12) & 63];
+        *out++ = kBase64Alphabet[(triple >> 6) & 63];
+        *out++ = kBase64Alphabet[triple & 63];
+        if (g % kGroupsPerLine == 0) {
+            *out++ = '\r';
+            *out++ = '\n';
+        }
+    }
+    if (rest == 0)
+        return;
+    const uint32_t v = (uint32_t{in[0]} << 16) | (rest == 2 ? uint32_t{in[1]} << 8 : 0);
+    *out++ = kBase64Alphabet[(v >> 18) & 63];
+    *out++ = kBase64Alphabet[(v >> 12) & 63];
+    *out++ = rest == 2 ? kBase64Alphabet[(v >> 6) & 63] : '=';
+    *out = '=';
+}
+
 std::string Base64Encode(std::span<const uint8_t> bytes)
 {
     std::string text;
-    text.reserve(bytes.size() / 3 * 4 + bytes.size() / 54 * 2 + 4);
-    size_t i = 0;
-    int groups = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const uint32_t triple = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
-        text += kBase64Alphabet[(triple >> 18) & 63];
-        text += kBase64Alphabet[(triple >> 12) & 63];
-        text += kBase64Alphabet[(triple >> 6) & 63];
-        text += kBase64Alphabet[triple & 63];
-        if (++groups == kGroupsPerLine) {
-            text += "\r\n";
-            groups = 0;
-        }
-    }
-    const size_t rest = bytes.size() - i;
-    if (rest == 1) {
-        const uint32_t v = uint32_t{bytes[i]} << 16;
-        text += kBase64Alphabet[(v >> 18) & 63];
-        text += kBase64Alphabet[(v >> 12) & 63];
-        text += "==";
-    } else if (rest == 2) {
-        const uint32_t v = (uint32_t{bytes[i]} << 16) | (uint32_t{bytes[i + 1]} << 8);
-        text += kBase64Alphabet[(v >> 18) & 63];
-        text += kBase64Alphabet[(v >> 12) & 63];
-        text += kBase64Alphabet[(v >> 6) & 63];
-        text += '=';
-    }
+    Base64EncodeInto(bytes, text);
     return text;
 }
 

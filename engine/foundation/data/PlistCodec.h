@@ -50,6 +50,9 @@ public:
 
     // Appends the value's element (and its children) under the parent.
     static void WriteXmlValue(pugi::xml_node parent, const gAny& value);
+    // The same for a dictionary held outside a gAny: its dict element,
+    // written from the entries where they are (no copy).
+    static void WriteXmlDictionary(pugi::xml_node parent, const gAnyDict& dict);
 
     // --- binary form ---
 
@@ -62,7 +65,8 @@ public:
     };
 
     // The trailer from the last 32 bytes. Offset and reference sizes must
-    // be 1 to 8.
+    // be 1 to 8. The top object is the root that Read decodes; this system
+    // writes it as 0.
     static Trailer DecodeTrailer(std::span<const uint8_t> file);
 
     // The object offsets: count entries of offsetSize bytes, big-endian.
@@ -93,5 +97,7 @@ private:
 // alphabet and stops at the first "=".
 std::vector<uint8_t> Base64Decode(std::string_view text);
 std::string Base64Encode(std::span<const uint8_t> bytes);
+// The same into the text, replacing what it held (its memory is reused).
+void Base64EncodeInto(std::span<const uint8_t> bytes, std::string& text);
 
 } // namespace KEL

@@ -28,16 +28,30 @@ void KCNativeWindow::SetSize(int width, int height)
     height_ = height;
 }
 
-int KCNativeWindow::Create(const std::string& title)
+int KCNativeWindow::Create(const std::string& title, bool show)
 {
     handle_ = Platform::CreateMainWindow(title, width_, height_);
-    if (!handle_)
+    shown_ = false;
+    if (!handle_) {
+        createError_ = Platform::GetVideoError();
         return 1;
+    }
+    createError_.clear();
+    // Placed while hidden, so that it first appears where it belongs.
     if (!fullscreen_)
         ApplyWindowedStyle();
     SetMode(width_, height_, fullscreen_, keepAspect_);
-    Platform::ShowWindow(handle_);
+    if (show)
+        Show();
     return 1;
+}
+
+void KCNativeWindow::Show()
+{
+    if (!handle_)
+        return;
+    shown_ = true;
+    Platform::ShowWindow(handle_);
 }
 
 void KCNativeWindow::ApplyWindowedStyle()
@@ -62,6 +76,8 @@ void KCNativeWindow::SetMode(int width, int height, bool fullscreen, bool keepAs
             Platform::SetWindowFullscreen(handle_);
         else
             ApplyWindowedStyle();
+        if (shown_)
+            Platform::ShowWindow(handle_);
     }
     UpdateLetterbox();
 }

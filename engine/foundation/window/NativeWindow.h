@@ -29,15 +29,22 @@ public:
     KCNativeWindow(const KCNativeWindow&) = delete;
     KCNativeWindow& operator=(const KCNativeWindow&) = delete;
 
-    // Creates the window (title UTF-8) and applies the stored mode. Always 1;
-    // when the window cannot be created the handle stays null.
-    int Create(const std::string& title);
+    // Creates the window (title UTF-8), applies the stored mode while it is
+    // still hidden, then shows it unless show is false (the application
+    // shows it once its renderer is attached). Always 1; when the window
+    // cannot be created the handle stays null and GetCreateError says why.
+    int Create(const std::string& title, bool show = true);
+    // Shows the window where its mode placed it; later mode changes keep it
+    // shown.
+    void Show();
     void SetMode(int width, int height, bool fullscreen, bool keepAspect);
     void ShowMessage(const std::string& caption, const std::string& text);
     void SetTitle(const std::string& title);
     void ShowSystemCursor(bool show);
 
     Platform::NativeWindowHandle GetHandle() const { return handle_; }
+    // Why the last Create made no window, one line; empty when it did.
+    const std::string& GetCreateError() const { return createError_; }
 
     // The design size the window shows (1024 x 768 unless given).
     void SetSize(int width, int height);
@@ -66,6 +73,8 @@ private:
     void UpdateLetterbox();
 
     Platform::NativeWindowHandle handle_ = nullptr;
+    std::string createError_;
+    bool shown_ = false;
     int width_ = 1024;
     int height_ = 768;
     bool fullscreen_ = false;
