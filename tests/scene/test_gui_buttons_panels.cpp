@@ -3,11 +3,13 @@
 // outlives its release, the nine-slice size given early, a label without
 // its font).
 #include "engine/foundation/core/Callback.h"
+#include "engine/foundation/core/PropertyMap.h"
 #include "engine/scene/controls/Button.h"
 #include "engine/scene/controls/GuiImage.h"
 #include "engine/scene/controls/Label.h"
 #include "engine/scene/controls/Panel.h"
 #include "engine/scene/gui/HitArea.h"
+#include "engine/scene/objects/Bot.h"
 #include "engine/scene/objects/Mesh.h"
 #include "engine/scene/objects/Sprite.h"
 #include "tests/support/GuiTestSupport.h"
@@ -135,6 +137,27 @@ TEST_F(GuiControlTest, AnImagePlaysItsAnimationAsTheTreeIsUpdated)
     EXPECT_EQ(References("gui_dim.png"), 1);
     image->ReleaseResources();
     EXPECT_EQ(References("gui_dim.png"), 0);
+}
+
+// A window's animation bot finds the image's animation; any other control
+// gets no bot.
+TEST_F(GuiControlTest, AnAnimationBotDrivesAnImageOnly)
+{
+    auto image = Make<KC_GUI_IMAGE>(
+        "<IMAGE ID='1' TEXTURE='gui_anim.png'><ANIMATION grid='4 2' frames='8' fps='10' loop='0'/></IMAGE>");
+    auto button = Make<KC_GUI_BUTTON5>(kWideButton);
+    KCPropertyMap description;
+    description.SetInt("delay", 0);
+    std::unique_ptr<KCBot_Animation> none(CreateAnimationBotFromDescription<KC_GUI_IMAGE>(description, button.get()));
+    EXPECT_EQ(none, nullptr);
+    std::unique_ptr<KCBot_Animation> bot(CreateAnimationBotFromDescription<KC_GUI_IMAGE>(description, image.get()));
+    ASSERT_NE(bot, nullptr);
+    gFrameDelta = 0.11f;
+    bot->Process(kEventTick, 0, 0, 0, 0); // starts: the animation plays
+    EXPECT_TRUE(image->GetSprite()->IsPlaying());
+    bot->Process(kEventTick, 0, 0, 0, 0);
+    EXPECT_EQ(image->GetSprite()->GetFrame(), 1);
+    gFrameDelta = 0.0f;
 }
 
 // ------------------------------------------------------------------ buttons
@@ -276,6 +299,32 @@ TEST_F(GuiControlTest, DisabledButtons)
     button->SetStateDisabled();
     EXPECT_EQ(MoveTo(*button, 300, 200), 4); // the child left
     button->ReleaseResourcesTree();
+}
+
+// Disabling a panel disables its buttons: they show frame 4 and answer
+// nothing while the panel is still drawn; enabling shows frame 0 again.
+TEST_F(GuiControlTest, DisablingAPanelDisablesItsButtons)
+{
+    auto panel = Make<KC_GUI_PANEL>(
+        "<PANEL ID='1' TEXTURE='gui_panel.png' MOVABLE='0'><POSITION>300 200</POSITION><CONTEXT>"
+        "<BUTTON5 ID='2' TEXTURE='gui_button_small.png'><POSITION>-50 0</POSITION></BUTTON5>"
+        "<BUTTON5 ID='3' TEXTURE='gui_button_small.png'><POSITION>50 0</POSITION></BUTTON5></CONTEXT></PANEL>");
+    panel->RestoreResourcesTree();
+    auto* first = dynamic_cast<KC_GUI_BUTTON5*>(panel->FindById(2));
+    auto* second = dynamic_cast<KC_GUI_BUTTON5*>(panel->FindById(3));
+    panel->SetEnabled(false);
+    for (KC_GUI_BUTTON5* b : {first, second}) {
+        EXPECT_FALSE(b->IsEnabled());
+        EXPECT_EQ(Frame(b->GetQuad()), 4);
+    }
+    EXPECT_EQ(MoveTo(*panel, 250, 200), -1);
+    EXPECT_EQ(Press(*panel), -1);
+    EXPECT_EQ(DrawFrame([&] { panel->DrawTree(); }).size(), 2u); // the panel, then both buttons
+    panel->SetEnabled(true);
+    EXPECT_EQ(Frame(first->GetQuad()), 0);
+    EXPECT_EQ(MoveTo(*panel, 250, 200), 3);
+    EXPECT_EQ(first->GetState(), KC_GUI_BUTTON5::kHovered);
+    panel->ReleaseResourcesTree();
 }
 
 // A button drawn at scale 2 reacts over all it draws; offsets are divided
