@@ -1,4 +1,4 @@
-// layer: kel_foundation
+// layer: kel_foundation PkgConfig::VORBISFILE
 // Decoding a 30 s music loop whole through KCSound beside a plain ov_read
 // loop into one buffer, and how long the sound thread's update holds the
 // sound lock when it refills a streaming buffer.

@@ -9,8 +9,16 @@
 
 #include <gtest/gtest.h>
 
+// What OpenAL was handed and what vorbisfile decodes are asked of the
+// libraries themselves.
+#include <AL/al.h>
+#include <AL/alc.h>
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -59,6 +67,113 @@ std::vector<float> Noise(double seconds, int channels)
     return out;
 }
 
+// Stereo whose every frame tells where it lies: the left channel rises
+// steadily from 0.2 to 0.8, so a frame from elsewhere in the stream stands
+// out, and the right one carries a 440 Hz tone, so a frame heard twice or
+// left out shifts everything after it. No frame is near silence.
+std::vector<float> RisingRamp(double seconds)
+{
+    const size_t frames = static_cast<size_t>(seconds * kRate);
+    std::vector<float> out(frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        out[2 * i] = static_cast<float>(0.2 + 0.6 * static_cast<double>(i) / static_cast<double>(frames));
+        out[2 * i + 1] = static_cast<float>(0.3 * std::sin(2.0 * M_PI * 440.0 * t));
+    }
+    return out;
+}
+
+// What vorbisfile decodes from the bytes, as 16-bit stereo: the frames a
+// streamed sound must play, each once and in order.
+std::vector<int16_t> DecodeStereo(const std::string& ogg)
+{
+    KEL::KSSoundMemory memory{reinterpret_cast<const unsigned char*>(ogg.data()), ogg.size(), 0};
+    const ov_callbacks callbacks = {KEL::SoundMemoryRead, KEL::SoundMemorySeek, KEL::SoundMemoryClose,
+                                    KEL::SoundMemoryTell};
+    OggVorbis_File file;
+    if (ov_open_callbacks(&memory, &file, nullptr, 0, callbacks) < 0)
+        return {};
+    std::vector<int16_t> pcm;
+    char chunk[4096];
+    int link = 0;
+    long n = 0;
+    while ((n = ov_read(&file, chunk, sizeof chunk, 0, 2, 1, &link)) > 0) {
+        const auto* samples = reinterpret_cast<const int16_t*>(chunk);
+        pcm.insert(pcm.end(), samples, samples + n / 2);
+    }
+    ov_clear(&file);
+    return pcm;
+}
+
+// The mixer hands a stereo source at gain 1 through unchanged, a fixed
+// number of frames late, give or take its dither.
+constexpr int kDither = 4;
+
+bool Silent(const int16_t* frame)
+{
+    return std::abs(frame[0]) <= kDither && std::abs(frame[1]) <= kDither;
+}
+
+bool Same(const int16_t* a, const int16_t* b)
+{
+    return std::abs(a[0] - b[0]) <= kDither && std::abs(a[1] - b[1]) <= kDither;
+}
+
+// How the mix lines up with the decode when every mixed frame must be
+// either silence or the next decoded frame.
+struct Alignment {
+    size_t heard = 0;   // decoded frames heard, in order
+    long foreign = -1;  // the first mixed frame that is neither (a repeat, say)
+    int gaps = 0;       // silent runs between the first and the last decoded frame
+    long longestGap = 0;
+};
+
+Alignment Align(const std::vector<int16_t>& mix, const std::vector<int16_t>& decode)
+{
+    Alignment a;
+    const size_t total = decode.size() / 2;
+    long gap = 0;
+    for (size_t i = 0; i < mix.size() / 2; ++i) {
+        const int16_t* frame = &mix[2 * i];
+        if (a.heard < total && Same(frame, &decode[2 * a.heard])) {
+            if (gap > 0) {
+                ++a.gaps;
+                a.longestGap = std::max(a.longestGap, gap);
+            }
+            gap = 0;
+            ++a.heard;
+        } else if (Silent(frame)) {
+            if (a.heard > 0 && a.heard < total)
+                ++gap;
+        } else {
+            a.foreign = static_cast<long>(i);
+            break;
+        }
+    }
+    return a;
+}
+
+// What OpenAL holds in the buffer of a source that plays one buffer.
+struct BufferLayout {
+    ALint channels = 0;
+    ALint bits = 0;
+    ALint frequency = 0;
+    ALint size = 0;
+};
+
+BufferLayout PlayingBuffer(unsigned source)
+{
+    BufferLayout layout;
+    ALint buffer = 0;
+    alGetSourcei(source, AL_BUFFER, &buffer);
+    alGetBufferi(static_cast<ALuint>(buffer), AL_CHANNELS, &layout.channels);
+    alGetBufferi(static_cast<ALuint>(buffer), AL_BITS, &layout.bits);
+    alGetBufferi(static_cast<ALuint>(buffer), AL_FREQUENCY, &layout.frequency);
+    alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &layout.size);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    return layout;
+}
+
 int Peak(const std::vector<int16_t>& stereo, int channel)
 {
     int peak = 0;
@@ -82,16 +197,18 @@ protected:
         return device_.CreateSound(bytes_.back().data(), bytes_.back().size(), bufferCount, decodedWhole);
     }
 
-    // Mixes the given time in 10 ms blocks and runs the sound thread's
-    // update after each block; returns the interleaved stereo samples.
-    std::vector<int16_t> Run(double seconds)
+    // Mixes the given time in blocks (10 ms unless told) and runs the sound
+    // thread's update after each block; returns the interleaved stereo
+    // samples. update false: the sound thread stalls meanwhile.
+    std::vector<int16_t> Run(double seconds, int block = kBlock, bool update = true)
     {
         const int frames = static_cast<int>(seconds * kRate);
         std::vector<int16_t> out(static_cast<size_t>(frames) * 2);
-        for (int done = 0; done < frames; done += kBlock) {
-            int n = std::min(kBlock, frames - done);
+        for (int done = 0; done < frames; done += block) {
+            int n = std::min(block, frames - done);
             EXPECT_EQ(device_.RenderLoopback(out.data() + static_cast<size_t>(done) * 2, n), 1);
-            device_.Update();
+            if (update)
+                device_.Update();
         }
         return out;
     }
@@ -109,7 +226,6 @@ TEST_F(LoopbackSound, WholeDecodedMonoAndStereoPlayThenStop)
         const double seconds = 0.3;
         KCSound* sound = Create(EncodeOgg(Tone(seconds, 440, 0.5f, kRate, channels), channels, kRate), true);
         ASSERT_NE(sound, nullptr);
-        EXPECT_EQ(sound->GetFormat(), channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16);
         EXPECT_EQ(sound->GetChannels(), channels);
         EXPECT_EQ(sound->GetRate(), kRate);
         const size_t frames = static_cast<size_t>(seconds * kRate);
@@ -122,6 +238,12 @@ TEST_F(LoopbackSound, WholeDecodedMonoAndStereoPlayThenStop)
         EXPECT_TRUE(sound->Play()) << "a second Play reports that it already plays";
         EXPECT_TRUE(sound->IsPlaying());
         EXPECT_EQ(KEL::GetSoundSourcesInUse(), 1);
+        // 16-bit mono for a mono stream, 16-bit stereo otherwise.
+        BufferLayout layout = PlayingBuffer(sound->GetSourceId());
+        EXPECT_EQ(layout.channels, channels);
+        EXPECT_EQ(layout.bits, 16);
+        EXPECT_EQ(layout.frequency, kRate);
+        EXPECT_EQ(layout.size, static_cast<ALint>(sound->GetDecodedBytes()));
 
         std::vector<int16_t> out = Run(0.5);
         Span span = AudibleSpan(out);
@@ -209,6 +331,74 @@ TEST_F(LoopbackSound, StreamedSoundRefillsEndsAndPlaysAgainFromTheStart)
                 ++differing; // beyond the mixer's dither
     EXPECT_EQ(differing, 0);
     EXPECT_FALSE(sound->IsMarkedPlaying());
+}
+
+// A stalled sound thread lets both buffers run dry. What was played must
+// not come again when the sound thread catches up: the stream goes on
+// where it stopped, after a gap.
+TEST_F(LoopbackSound, StreamedSoundResumesAfterAStallWithoutRepeatingAFrame)
+{
+    std::string ogg = EncodeOgg(RisingRamp(4.0), 2, kRate);
+    std::vector<int16_t> decode = DecodeStereo(ogg);
+    ASSERT_EQ(decode.size(), static_cast<size_t>(4 * kRate) * 2);
+    for (size_t i = 0; i < decode.size() / 2; ++i)
+        ASSERT_FALSE(Silent(&decode[2 * i])) << "frame " << i << " could not be told from a gap";
+
+    KCSound* sound = Create(ogg, false);
+    ASSERT_NE(sound, nullptr);
+    sound->Play();
+    std::vector<int16_t> mix = Run(1.0);
+    // Longer than both buffers together (0.54 s at 44.1 kHz stereo).
+    std::vector<int16_t> stall = Run(1.5, kBlock, false);
+    std::vector<int16_t> rest = Run(3.5);
+    mix.insert(mix.end(), stall.begin(), stall.end());
+    mix.insert(mix.end(), rest.begin(), rest.end());
+
+    Alignment a = Align(mix, decode);
+    EXPECT_EQ(a.foreign, -1) << "a mixed frame that is not the next decoded one";
+    EXPECT_EQ(a.heard, decode.size() / 2) << "the whole decode is heard";
+    EXPECT_EQ(a.gaps, 1);
+    // The stall less what was queued when it began: at most two buffers,
+    // at least one (less a period).
+    const long buffer = static_cast<long>(KEL::kSoundStreamBufferBytes / 4);
+    EXPECT_GE(a.longestGap, 3 * kRate / 2 - 2 * buffer);
+    EXPECT_LE(a.longestGap, 3 * kRate / 2 - buffer + kBlock);
+    EXPECT_FALSE(sound->IsMarkedPlaying());
+    EXPECT_EQ(KEL::GetSoundSourcesInUse(), 0);
+}
+
+// Updates that come often enough keep the stream seamless; updates further
+// apart than one buffer lasts (0.27 s) refill one buffer each, so the
+// source runs dry between them, and each dry run is a gap, never a replay.
+TEST_F(LoopbackSound, StreamedSoundPlaysEachDecodedFrameOnceWhateverTheUpdatePeriod)
+{
+    std::string ogg = EncodeOgg(RisingRamp(4.0), 2, kRate);
+    std::vector<int16_t> decode = DecodeStereo(ogg);
+    ASSERT_EQ(decode.size(), static_cast<size_t>(4 * kRate) * 2);
+    const int buffer = static_cast<int>(KEL::kSoundStreamBufferBytes / 4);
+    const struct {
+        int periodMs;
+        bool seamless;
+    } cases[] = {{10, true}, {20, true}, {300, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.periodMs);
+        const int period = kRate * c.periodMs / 1000;
+        KCSound* sound = Create(ogg, false);
+        ASSERT_NE(sound, nullptr);
+        KEL::gFrameDelta = static_cast<float>(c.periodMs) / 1000.0f;
+        sound->Play();
+        Alignment a = Align(Run(c.seamless ? 4.5 : 5.5, period), decode);
+        EXPECT_EQ(a.foreign, -1) << "a mixed frame that is not the next decoded one";
+        EXPECT_EQ(a.heard, decode.size() / 2) << "the whole decode is heard";
+        if (c.seamless) {
+            EXPECT_EQ(a.gaps, 0);
+        } else {
+            EXPECT_GT(a.gaps, 0);
+            EXPECT_LE(a.longestGap, period - buffer);
+        }
+        EXPECT_FALSE(sound->IsMarkedPlaying());
+        EXPECT_EQ(device_.Remove(sound), 1);
+    }
 }
 
 // Effects are streamed unless their record says otherwise, and most of

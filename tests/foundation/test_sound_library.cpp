@@ -398,25 +398,29 @@ TEST(ShippedSounds, EveryRecordLoadsAndEveryEffectIsHeard)
         EXPECT_EQ(record.sound->GetChannels(), 2);
     }
     for (const char* name : {"btnclick", "card_fly", "card_match", "card_select", "joker_use", "multiplier",
-                             "success_purchase_open"}) {
+                             "success_purchase_open", "reshuffle_use", "joker_click", "level_strike",
+                             "level_spare", "level_other", "bonus", "tutorial_close", "coin"})
+        EXPECT_EQ(sounds->records.count(name), 1u) << name;
+    for (const auto& [name, record] : sounds->records) {
         SCOPED_TRACE(name);
-        ASSERT_EQ(sounds->records.count(name), 1u);
-        KEL::KCSound* sound = sounds->records.at(name).sound;
+        KEL::KCSound* sound = record.sound;
         ASSERT_NE(sound, nullptr);
         EXPECT_TRUE(sound->IsDecodedWhole());
         EXPECT_EQ(sound->GetChannels(), 1);
-        EXPECT_EQ(library.PlaySound("sounds", name), 1);
-        std::vector<int16_t> out(static_cast<size_t>(kRate) * 2);
-        for (int done = 0; done < kRate; done += kBlock) {
+        EXPECT_EQ(library.PlaySound("sounds", name.c_str()), 1);
+        std::vector<int16_t> out(static_cast<size_t>(kRate) * 2 * 2);
+        for (int done = 0; done < 2 * kRate; done += kBlock) {
             device.RenderLoopback(out.data() + static_cast<size_t>(done) * 2, kBlock);
             device.Update();
         }
         EXPECT_GT(Peak(out), 3000);
-        EXPECT_FALSE(sound->IsMarkedPlaying()) << "an effect lasts less than a second";
+        EXPECT_FALSE(sound->IsMarkedPlaying()) << "an effect lasts less than two seconds";
     }
+    // Every sound file and the document.
+    const int entries = static_cast<int>(music->records.size() + sounds->records.size() + 1);
     library.UnloadGroup("music");
     library.UnloadGroup("sounds");
-    EXPECT_EQ(repository.CollectGarbage(), 10);
+    EXPECT_EQ(repository.CollectGarbage(), entries);
     KEL::gResourceRepository = nullptr;
     KEL::gSoundDevice = nullptr;
 }

@@ -1,7 +1,8 @@
 // layer: kel_foundation
 // Arbitrary bytes as an Ogg Vorbis sound: created decoded whole and
 // streamed, then played for a few sound-thread periods on the loopback
-// device, then removed.
+// device, through a stall that lets both streaming buffers run dry, then
+// removed.
 #include "engine/foundation/core/FrameClock.h"
 #include "engine/foundation/sound/Sound.h"
 #include "engine/foundation/sound/SoundDevice.h"
@@ -14,6 +15,9 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kBlock = kRate / 100;
+// Longer than both streaming buffers last, also for a mono stream
+// (2 x 24000 frames).
+constexpr int kStall = 50000;
 
 KEL::KCSoundDevice& Device()
 {
@@ -24,7 +28,7 @@ KEL::KCSoundDevice& Device()
 // Made once, before the first input, so no input seems to keep memory.
 std::vector<int16_t>& Mix()
 {
-    static std::vector<int16_t> mix(static_cast<size_t>(kBlock) * 2);
+    static std::vector<int16_t> mix(static_cast<size_t>(kStall) * 2);
     return mix;
 }
 
@@ -53,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int i = 0; i < 6; ++i) {
             Device().RenderLoopback(mix.data(), kBlock);
             Device().Update();
+        }
+        Device().RenderLoopback(mix.data(), kStall);
+        for (int i = 0; i < 3; ++i) {
+            Device().Update();
+            Device().RenderLoopback(mix.data(), kBlock);
         }
         sound->Restart();
         Device().Update();

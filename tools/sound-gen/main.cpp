@@ -97,6 +97,94 @@ Track PurchaseOpen()
     return t;
 }
 
+// A riffle: a run of soft ticks that speeds up, then settles.
+Track ReshuffleUse()
+{
+    Track t(1, 0.7);
+    double at = 0.0;
+    for (int i = 0; i < 14; ++i) {
+        t.Mix(Click(2400.0 - 60.0 * i, 1400.0, 0.03, 40u + static_cast<uint32_t>(i)), at, 0.6f);
+        at += 0.045 - 0.0018 * i;
+    }
+    t.Mix(Whoosh(0.25, 500.0, 1800.0, 61), 0.42, 0.5f);
+    t.Normalize(0.7f);
+    return t;
+}
+
+// The joker button: a bright two-note chirp.
+Track JokerClick()
+{
+    Track t(1, 0.3);
+    t.Mix(Chip(Note(91), 0.12), 0.0, 0.7f);  // G6
+    t.Mix(Chip(Note(96), 0.18), 0.06, 0.8f); // C7
+    t.Normalize(0.7f);
+    return t;
+}
+
+// A bowling strike: a rising fanfare of bells over a crash of noise.
+Track LevelStrike()
+{
+    Track t(1, 1.3);
+    t.Mix(Whoosh(0.5, 200.0, 3000.0, 71), 0.0, 0.6f);
+    const int notes[] = {72, 76, 79, 84, 88}; // C5 E5 G5 C6 E6
+    for (int i = 0; i < 5; ++i)
+        t.Mix(Bell(Note(notes[i]), 0.9), 0.25 + 0.08 * i, 0.8f);
+    t.Normalize(0.8f);
+    return t;
+}
+
+// A spare: two bells a fifth apart.
+Track LevelSpare()
+{
+    Track t(1, 0.9);
+    t.Mix(Bell(Note(79), 0.7), 0.0, 0.9f);  // G5
+    t.Mix(Bell(Note(86), 0.7), 0.12, 0.8f); // D6
+    t.Normalize(0.75f);
+    return t;
+}
+
+// An open frame: a falling pair of soft tones.
+Track LevelOther()
+{
+    Track t(1, 0.7);
+    t.Mix(ElectricPiano(Note(72), 0.4), 0.0, 0.8f); // C5
+    t.Mix(ElectricPiano(Note(67), 0.5), 0.18, 0.8f); // G4
+    t.Normalize(0.7f);
+    return t;
+}
+
+// A bonus: a quick sparkle of high chips.
+Track Bonus()
+{
+    Track t(1, 0.6);
+    const int notes[] = {88, 91, 95, 100}; // E6 G6 B6 E7
+    for (int i = 0; i < 4; ++i)
+        t.Mix(Chip(Note(notes[i]), 0.14), 0.05 * i, 0.6f);
+    t.Mix(Bell(Note(100), 0.4), 0.2, 0.3f);
+    t.Normalize(0.75f);
+    return t;
+}
+
+// Closing a tutorial hint: a soft falling blip.
+Track TutorialClose()
+{
+    Track t(1, 0.2);
+    t.Mix(Click(1200.0, 600.0, 0.1, 81), 0.0, 0.7f);
+    t.Mix(Chip(Note(84), 0.12), 0.0, 0.3f);
+    t.Normalize(0.6f);
+    return t;
+}
+
+// A coin: two bright bells close together.
+Track Coin()
+{
+    Track t(1, 0.5);
+    t.Mix(Bell(Note(95), 0.25), 0.0, 0.7f);  // B6
+    t.Mix(Bell(Note(100), 0.45), 0.07, 0.9f); // E7
+    t.Normalize(0.75f);
+    return t;
+}
+
 std::vector<double> Frequencies(const std::vector<int>& notes, int shift = 0)
 {
     std::vector<double> out;
@@ -194,6 +282,18 @@ int WriteGameSounds(const std::string& resources)
         ok = Save(sound + e.name, e.make(), kEffectQuality, serial++) && ok;
     ok = Save(music + "green_felt.ogg", GreenFelt(), kMusicQuality, serial++) && ok;
     ok = Save(music + "evening_deal.ogg", EveningDeal(), kMusicQuality, serial++) && ok;
+    // Later effects take the serial numbers after the music, so that the
+    // files above stay byte for byte what they were.
+    const struct {
+        const char* name;
+        Track (*make)();
+    } more[] = {
+        {"reshuffle_use.ogg", ReshuffleUse}, {"joker_click.ogg", JokerClick}, {"level_strike.ogg", LevelStrike},
+        {"level_spare.ogg", LevelSpare},     {"level_other.ogg", LevelOther}, {"bonus.ogg", Bonus},
+        {"tutorial_close.ogg", TutorialClose}, {"coin.ogg", Coin},
+    };
+    for (const auto& e : more)
+        ok = Save(sound + e.name, e.make(), kEffectQuality, serial++) && ok;
     return ok ? 0 : 1;
 }
 

@@ -7,6 +7,9 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include <AL/al.h>
+#include <AL/alc.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -78,7 +81,153 @@ long SoundMemoryTell(void* source)
     return memory ? static_cast<long>(memory->position) : -1;
 }
 
-KCSound::~KCSound()
+// Everything OpenAL and vorbisfile know of the sound. The public methods
+// hand over to these; each takes the sound lock it needs itself.
+struct KCSound::Impl {
+    ~Impl();
+
+    int Open(const void* bytes, size_t size, int bufferCount, bool decodedWhole);
+    // Checks the channel count and rate of every part of the stream.
+    bool ReadStreamInfo();
+    // Decodes into the PCM buffer until it is full or the stream ends: the
+    // byte count (0 at the end of the stream) or vorbisfile's error.
+    // skipGaps: decoding goes on after a damaged page (OV_HOLE).
+    long Decode(bool skipGaps);
+    // Hands the first bytes of the PCM buffer to an OpenAL buffer.
+    void Upload(ALuint buffer, long bytes);
+    // Decode, then Upload: the byte count or the decode error.
+    long FillBuffer(ALuint buffer);
+    // When OpenAL reports an error: Stop, true.
+    bool CheckError();
+    void Rewind();
+
+    bool Play();
+    void Stop();
+    bool IsPlaying();
+    void SetGain(float gain);
+    void EnsurePlaying();
+    void Update();
+    // Streamed: takes the buffers the source has played off its queue into
+    // the free ones. The source's state, or 0 when OpenAL reported an
+    // error (the sound has then stopped).
+    ALint ReclaimHeardBuffers();
+    // Streamed: fills one free buffer and queues it; at the end of the
+    // stream marks the sound ending. False when OpenAL reported an error.
+    bool QueueFreeBuffer();
+    void ReleaseOpenAL();
+
+    KSSoundMemory memory_;
+    OggVorbis_File* stream_ = nullptr;
+    int channels_ = 0;
+    long rate_ = 0;
+    ALenum format_ = 0;
+    char* pcm_ = nullptr;
+    size_t pcmSize_ = 0;
+    size_t decodedBytes_ = 0;
+    bool decodedWhole_ = false;
+    int bufferCount_ = 0;
+    ALuint source_ = 0;
+    ALuint buffers_[2] = {0, 0};
+    // Streamed: buffers off the queue, waiting to be filled.
+    ALuint freeBuffers_[2] = {0, 0};
+    int freeCount_ = 0;
+    bool playing_ = false;
+    bool looping_ = false;
+    float startDelay_ = 0.0f;
+    float playTime_ = 0.0f;
+    float gain_ = 1.0f;
+    // The stream has given its last samples; the sound stops once the
+    // source has played what is queued.
+    bool ending_ = false;
+    // Buffers with data queued since the source's state was last read:
+    // those a stopped source has not played.
+    int unheard_ = 0;
+    ALCcontext* context_ = nullptr;
+};
+
+KCSound::KCSound() : impl_(std::make_unique<Impl>()) {}
+
+KCSound::~KCSound() = default;
+
+int KCSound::Open(const void* bytes, size_t size, int bufferCount, bool decodedWhole)
+{
+    return impl_->Open(bytes, size, bufferCount, decodedWhole);
+}
+
+void KCSound::ReleaseOpenAL()
+{
+    impl_->ReleaseOpenAL();
+}
+
+bool KCSound::Play()
+{
+    return impl_->Play();
+}
+
+void KCSound::Stop()
+{
+    impl_->Stop();
+}
+
+bool KCSound::Restart()
+{
+    KCSoundLockGuard lock;
+    impl_->Stop();
+    return impl_->Play();
+}
+
+bool KCSound::IsPlaying() const
+{
+    return impl_->IsPlaying();
+}
+
+void KCSound::EnsurePlaying()
+{
+    impl_->EnsurePlaying();
+}
+
+void KCSound::Update()
+{
+    impl_->Update();
+}
+
+void KCSound::SetGain(float gain)
+{
+    impl_->SetGain(gain);
+}
+
+float KCSound::GetGain() const
+{
+    KCSoundLockGuard lock;
+    return impl_->gain_;
+}
+
+bool KCSound::HasSource() const
+{
+    KCSoundLockGuard lock;
+    return impl_->source_ != 0;
+}
+
+bool KCSound::IsMarkedPlaying() const
+{
+    KCSoundLockGuard lock;
+    return impl_->playing_;
+}
+
+unsigned KCSound::GetSourceId() const
+{
+    KCSoundLockGuard lock;
+    return impl_->source_;
+}
+
+bool KCSound::IsDecodedWhole() const { return impl_->decodedWhole_; }
+int KCSound::GetBufferCount() const { return impl_->bufferCount_; }
+int KCSound::GetChannels() const { return impl_->channels_; }
+long KCSound::GetRate() const { return impl_->rate_; }
+size_t KCSound::GetPcmBufferSize() const { return impl_->pcmSize_; }
+size_t KCSound::GetDecodedBytes() const { return impl_->decodedBytes_; }
+
+KCSound::Impl::~Impl()
 {
     ReleaseOpenAL();
     if (stream_) {
@@ -88,7 +237,7 @@ KCSound::~KCSound()
     delete[] pcm_;
 }
 
-int KCSound::Open(const void* bytes, size_t size, int bufferCount, bool decodedWhole)
+int KCSound::Impl::Open(const void* bytes, size_t size, int bufferCount, bool decodedWhole)
 {
     memory_.bytes = static_cast<const unsigned char*>(bytes);
     memory_.size = bytes ? size : 0;
@@ -150,7 +299,7 @@ int KCSound::Open(const void* bytes, size_t size, int bufferCount, bool decodedW
     return 1;
 }
 
-bool KCSound::ReadStreamInfo()
+bool KCSound::Impl::ReadStreamInfo()
 {
     vorbis_info* info = ov_info(stream_, -1);
     if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1 || info->rate > INT_MAX)
@@ -169,7 +318,7 @@ bool KCSound::ReadStreamInfo()
     return true;
 }
 
-long KCSound::Decode(bool skipGaps)
+long KCSound::Impl::Decode(bool skipGaps)
 {
     size_t filled = 0;
     while (filled < pcmSize_) {
@@ -187,13 +336,13 @@ long KCSound::Decode(bool skipGaps)
     return static_cast<long>(filled);
 }
 
-void KCSound::Upload(ALuint buffer, long bytes)
+void KCSound::Impl::Upload(ALuint buffer, long bytes)
 {
     alBufferData(buffer, format_, pcm_, static_cast<ALsizei>(bytes), static_cast<ALsizei>(rate_));
     alGetError();
 }
 
-long KCSound::FillBuffer(ALuint buffer)
+long KCSound::Impl::FillBuffer(ALuint buffer)
 {
     long decoded = Decode(true);
     if (decoded >= 0)
@@ -201,7 +350,7 @@ long KCSound::FillBuffer(ALuint buffer)
     return decoded;
 }
 
-bool KCSound::CheckError()
+bool KCSound::Impl::CheckError()
 {
     if (alGetError() == AL_NO_ERROR)
         return false;
@@ -209,13 +358,13 @@ bool KCSound::CheckError()
     return true;
 }
 
-void KCSound::Rewind()
+void KCSound::Impl::Rewind()
 {
     if (stream_)
         ov_pcm_seek(stream_, 0);
 }
 
-bool KCSound::Play()
+bool KCSound::Impl::Play()
 {
     KCSoundLockGuard lock;
     if (!context_)
@@ -235,7 +384,8 @@ bool KCSound::Play()
     }
     playing_ = true;
     ending_ = false;
-    fed_ = false;
+    unheard_ = 0;
+    freeCount_ = 0;
     // At the listener's own position: every sound is heard centred and at
     // its full level, wherever the listener stands.
     alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -261,7 +411,7 @@ bool KCSound::Play()
     return false;
 }
 
-void KCSound::Stop()
+void KCSound::Impl::Stop()
 {
     KCSoundLockGuard lock;
     if (!context_ || !source_)
@@ -279,17 +429,11 @@ void KCSound::Stop()
     alGetError();
     playing_ = false;
     ending_ = false;
-    fed_ = false;
+    unheard_ = 0;
+    freeCount_ = 0;
 }
 
-bool KCSound::Restart()
-{
-    KCSoundLockGuard lock;
-    Stop();
-    return Play();
-}
-
-bool KCSound::IsPlaying() const
+bool KCSound::Impl::IsPlaying()
 {
     KCSoundLockGuard lock;
     if (!context_ || !source_)
@@ -300,19 +444,7 @@ bool KCSound::IsPlaying() const
     return state == AL_PLAYING;
 }
 
-bool KCSound::HasSource() const
-{
-    KCSoundLockGuard lock;
-    return source_ != 0;
-}
-
-bool KCSound::IsMarkedPlaying() const
-{
-    KCSoundLockGuard lock;
-    return playing_;
-}
-
-void KCSound::SetGain(float gain)
+void KCSound::Impl::SetGain(float gain)
 {
     KCSoundLockGuard lock;
     gain_ = gain;
@@ -323,31 +455,26 @@ void KCSound::SetGain(float gain)
     CheckError();
 }
 
-float KCSound::GetGain() const
+void KCSound::Impl::EnsurePlaying()
 {
     KCSoundLockGuard lock;
-    return gain_;
-}
-
-void KCSound::EnsurePlaying()
-{
-    KCSoundLockGuard lock;
-    // Only a source that has been given new data since it last started is
-    // started again: right after Play it runs dry on its two empty
+    // Only a source that has been given new data since its state was last
+    // read is started again: right after Play it runs dry on its two empty
     // buffers, and a stream shorter than one buffer gets its only data
     // after that.
-    if (!context_ || !source_ || !playing_ || !fed_)
+    if (!context_ || !source_ || !playing_ || unheard_ == 0)
         return;
-    ALint state = 0;
-    alGetSourcei(source_, AL_SOURCE_STATE, &state);
-    if (CheckError() || state == AL_PLAYING)
+    ALint state = ReclaimHeardBuffers();
+    if (state == 0 || state == AL_PLAYING)
         return;
-    fed_ = false;
+    // Only unheard buffers are left in the queue, which a start plays from
+    // its front.
+    unheard_ = 0;
     alSourcePlay(source_);
     CheckError();
 }
 
-void KCSound::Update()
+void KCSound::Impl::Update()
 {
     KCSoundLockGuard lock;
     if (startDelay_ > 0.0f) {
@@ -376,35 +503,63 @@ void KCSound::Update()
         return;
     }
 
-    ALint processed = 0;
-    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
-    if (CheckError())
+    if (ReclaimHeardBuffers() == 0)
         return;
-    if (processed > 0) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source_, 1, &buffer);
-        if (CheckError())
-            return;
-        long filled = FillBuffer(buffer);
-        if (filled > 0 || (filled == 0 && looping_)) {
-            if (filled == 0)
-                Rewind();
-            alSourceQueueBuffers(source_, 1, &buffer);
-            if (CheckError())
-                return;
-            fed_ = filled > 0 || fed_;
-        } else {
-            // The end of the stream, or data that cannot be decoded any
-            // further: what is queued still plays, then the sound stops.
-            Rewind();
-            ending_ = true;
-        }
-    }
+    if (freeCount_ > 0 && !QueueFreeBuffer())
+        return;
     EnsurePlaying();
     playTime_ += gFrameDelta.load(std::memory_order_relaxed);
 }
 
-void KCSound::ReleaseOpenAL()
+ALint KCSound::Impl::ReclaimHeardBuffers()
+{
+    // The state first: a source seen playing goes on through everything
+    // queued before, even when it stops before the count is read.
+    ALint state = 0;
+    ALint processed = 0;
+    alGetSourcei(source_, AL_SOURCE_STATE, &state);
+    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+    if (CheckError())
+        return 0;
+    // A stopped source counts its whole queue as processed, also the
+    // buffers queued after it stopped, and a start plays the queue from
+    // its front again: what is in front of the unheard buffers has been
+    // heard and must come off, or it is heard twice.
+    if (state == AL_PLAYING)
+        unheard_ = 0;
+    ALint heard = std::min<ALint>(processed - unheard_, 2 - freeCount_);
+    if (heard > 0) {
+        alSourceUnqueueBuffers(source_, heard, freeBuffers_ + freeCount_);
+        if (CheckError())
+            return 0;
+        freeCount_ += heard;
+    }
+    return state;
+}
+
+bool KCSound::Impl::QueueFreeBuffer()
+{
+    ALuint buffer = freeBuffers_[--freeCount_];
+    long filled = FillBuffer(buffer);
+    if (filled > 0 || (filled == 0 && looping_)) {
+        if (filled == 0)
+            Rewind();
+        alSourceQueueBuffers(source_, 1, &buffer);
+        if (CheckError())
+            return false;
+        if (filled > 0)
+            ++unheard_;
+    } else {
+        // The end of the stream, or data that cannot be decoded any
+        // further: what is queued still plays, then the sound stops.
+        freeBuffers_[freeCount_++] = buffer;
+        Rewind();
+        ending_ = true;
+    }
+    return true;
+}
+
+void KCSound::Impl::ReleaseOpenAL()
 {
     KCSoundLockGuard lock;
     Stop();

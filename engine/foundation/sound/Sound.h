@@ -1,13 +1,10 @@
 #pragma once
 // One Ogg Vorbis sound decoded from memory: either decoded whole into one
 // OpenAL buffer or streamed through two queued buffers.
-#include <AL/al.h>
-#include <AL/alc.h>
-
+// OpenAL and vorbisfile stay inside the source.
 #include <cstddef>
 #include <cstdint>
-
-struct OggVorbis_File;
+#include <memory>
 
 namespace KEL {
 
@@ -61,63 +58,33 @@ public:
     bool HasSource() const;
     // The playing flag: started and not stopped since.
     bool IsMarkedPlaying() const;
-    bool IsDecodedWhole() const { return decodedWhole_; }
-    int GetBufferCount() const { return bufferCount_; }
-    int GetChannels() const { return channels_; }
-    long GetRate() const { return rate_; }
-    ALenum GetFormat() const { return format_; }
-    size_t GetPcmBufferSize() const { return pcmSize_; }
+    bool IsDecodedWhole() const;
+    int GetBufferCount() const;
+    // 1 (played as 16-bit mono) or 2 (16-bit stereo).
+    int GetChannels() const;
+    long GetRate() const;
+    size_t GetPcmBufferSize() const;
     // Bytes handed to the whole-decode buffer.
-    size_t GetDecodedBytes() const { return decodedBytes_; }
+    size_t GetDecodedBytes() const;
+    // The OpenAL name of the current source, 0 when there is none: for
+    // tests that ask OpenAL itself what it was handed. Game code has no use
+    // for it.
+    unsigned GetSourceId() const;
 
 private:
     friend class KCSoundDevice;
-    KCSound() = default;
+    KCSound();
     ~KCSound();
 
     // 1, or -112 when vorbisfile rejects the stream, it has more than two
     // channels (or its chained parts differ), it holds no samples, or
     // (decoded whole) its length cannot be right or decoding meets damage.
     int Open(const void* bytes, size_t size, int bufferCount, bool decodedWhole);
-    // Checks the channel count and rate of every part of the stream.
-    bool ReadStreamInfo();
-    // Decodes into the PCM buffer until it is full or the stream ends: the
-    // byte count (0 at the end of the stream) or vorbisfile's error.
-    // skipGaps: decoding goes on after a damaged page (OV_HOLE).
-    long Decode(bool skipGaps);
-    // Hands the first bytes of the PCM buffer to an OpenAL buffer.
-    void Upload(ALuint buffer, long bytes);
-    // Decode, then Upload: the byte count or the decode error.
-    long FillBuffer(ALuint buffer);
-    // When OpenAL reports an error: Stop, true.
-    bool CheckError();
-    void Rewind();
     // The device is going away: stop and free every OpenAL object.
     void ReleaseOpenAL();
 
-    KSSoundMemory memory_;
-    OggVorbis_File* stream_ = nullptr;
-    int channels_ = 0;
-    long rate_ = 0;
-    ALenum format_ = 0;
-    char* pcm_ = nullptr;
-    size_t pcmSize_ = 0;
-    size_t decodedBytes_ = 0;
-    bool decodedWhole_ = false;
-    int bufferCount_ = 0;
-    ALuint source_ = 0;
-    ALuint buffers_[2] = {0, 0};
-    bool playing_ = false;
-    bool looping_ = false;
-    float startDelay_ = 0.0f;
-    float playTime_ = 0.0f;
-    float gain_ = 1.0f;
-    // The stream has given its last samples; the sound stops once the
-    // source has played what is queued.
-    bool ending_ = false;
-    // Data has been queued since the source last started.
-    bool fed_ = false;
-    ALCcontext* context_ = nullptr;
+    struct Impl;
+    const std::unique_ptr<Impl> impl_;
 };
 
 } // namespace KEL

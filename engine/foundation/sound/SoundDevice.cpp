@@ -3,6 +3,7 @@
 #include "engine/foundation/sound/Sound.h"
 
 #include <AL/al.h>
+#include <AL/alc.h>
 #include <AL/alext.h>
 
 #include <algorithm>
@@ -64,7 +65,37 @@ void GiveBackSoundSource()
         --gSoundSourcesInUse;
 }
 
-KCSoundDevice::KCSoundDevice() = default;
+// The OpenAL device and its context.
+struct KCSoundDevice::Impl {
+    // Makes a context on the opened device and activates it; closes the
+    // device when that fails. 1 or -1.
+    int Attach(ALCdevice* device, const ALCint* attributes, bool loopback);
+
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    bool loopback = false;
+    LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
+    int lastContextError = 0;
+};
+
+namespace {
+
+void SetListener()
+{
+    KCSoundLockGuard lock;
+    alListener3f(AL_POSITION, 1.0f, 1.0f, 1.0f);
+    alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+    // Forward and up must not be parallel and up must not be zero, or the
+    // listener's frame is undefined. Sources are placed relative to the
+    // listener (see KCSound::Play), so this frame moves no sound.
+    const ALfloat orientation[6] = {1.0f, 1.0f, 2.0f, 0.0f, 1.0f, 0.0f};
+    alListenerfv(AL_ORIENTATION, orientation);
+    alGetError();
+}
+
+} // namespace
+
+KCSoundDevice::KCSoundDevice() : impl_(std::make_unique<Impl>()) {}
 
 KCSoundDevice::~KCSoundDevice()
 {
@@ -82,18 +113,18 @@ int KCSoundDevice::Open()
 
 int KCSoundDevice::Open(const char* deviceName)
 {
-    if (device_)
+    if (impl_->device)
         return 1;
     ALCdevice* device = alcOpenDevice(deviceName);
     if (!device)
         return -1;
-    return Attach(device, nullptr, false);
+    return impl_->Attach(device, nullptr, false);
 }
 
 int KCSoundDevice::OpenLoopback(int frequency)
 {
-    if (device_)
-        return loopback_ ? 1 : -1;
+    if (impl_->device)
+        return impl_->loopback ? 1 : -1;
     if (frequency <= 0 || !alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
         return -1;
     auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
@@ -113,52 +144,39 @@ int KCSoundDevice::OpenLoopback(int frequency)
         ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
         ALC_HRTF_SOFT, ALC_FALSE,
         0};
-    if (Attach(device, attributes, true) != 1)
+    if (impl_->Attach(device, attributes, true) != 1)
         return -1;
-    renderSamples_ = render;
+    impl_->renderSamples = render;
     return 1;
 }
 
 int KCSoundDevice::RenderLoopback(int16_t* frames, int frameCount)
 {
-    if (!device_ || !loopback_ || !renderSamples_ || !frames || frameCount < 0)
+    if (!impl_->device || !impl_->loopback || !impl_->renderSamples || !frames || frameCount < 0)
         return -1;
-    renderSamples_(device_, frames, frameCount);
+    impl_->renderSamples(impl_->device, frames, frameCount);
     return 1;
 }
 
-int KCSoundDevice::Attach(ALCdevice* device, const ALCint* attributes, bool loopback)
+int KCSoundDevice::Impl::Attach(ALCdevice* opened, const ALCint* attributes, bool isLoopback)
 {
-    ALCcontext* context = alcCreateContext(device, attributes);
-    lastContextError_ = alcGetError(device);
-    if (!context) {
-        alcCloseDevice(device);
+    ALCcontext* made = alcCreateContext(opened, attributes);
+    lastContextError = alcGetError(opened);
+    if (!made) {
+        alcCloseDevice(opened);
         return -1;
     }
-    if (!alcMakeContextCurrent(context)) {
-        lastContextError_ = alcGetError(device);
-        alcDestroyContext(context);
-        alcCloseDevice(device);
+    if (!alcMakeContextCurrent(made)) {
+        lastContextError = alcGetError(opened);
+        alcDestroyContext(made);
+        alcCloseDevice(opened);
         return -1;
     }
-    device_ = device;
-    context_ = context;
-    loopback_ = loopback;
+    device = opened;
+    context = made;
+    loopback = isLoopback;
     SetListener();
     return 1;
-}
-
-void KCSoundDevice::SetListener()
-{
-    KCSoundLockGuard lock;
-    alListener3f(AL_POSITION, 1.0f, 1.0f, 1.0f);
-    alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
-    // Forward and up must not be parallel and up must not be zero, or the
-    // listener's frame is undefined. Sources are placed relative to the
-    // listener (see KCSound::Play), so this frame moves no sound.
-    const ALfloat orientation[6] = {1.0f, 1.0f, 2.0f, 0.0f, 1.0f, 0.0f};
-    alListenerfv(AL_ORIENTATION, orientation);
-    alGetError();
 }
 
 void KCSoundDevice::Shutdown()
@@ -166,18 +184,18 @@ void KCSoundDevice::Shutdown()
     KCSoundLockGuard lock;
     for (KCSound* sound : sounds_)
         sound->ReleaseOpenAL();
-    if (context_) {
-        if (alcGetCurrentContext() == context_)
+    if (impl_->context) {
+        if (alcGetCurrentContext() == impl_->context)
             alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context_);
-        context_ = nullptr;
+        alcDestroyContext(impl_->context);
+        impl_->context = nullptr;
     }
-    if (device_) {
-        alcCloseDevice(device_);
-        device_ = nullptr;
+    if (impl_->device) {
+        alcCloseDevice(impl_->device);
+        impl_->device = nullptr;
     }
-    loopback_ = false;
-    renderSamples_ = nullptr;
+    impl_->loopback = false;
+    impl_->renderSamples = nullptr;
 }
 
 KCSound* KCSoundDevice::CreateSound(const void* bytes, size_t size, int bufferCount, bool decodedWhole)
@@ -209,10 +227,20 @@ int KCSoundDevice::Remove(KCSound* sound)
 void KCSoundDevice::Update()
 {
     KCSoundLockGuard lock;
-    if (!device_ || sounds_.empty())
+    if (!impl_->device || sounds_.empty())
         return;
     for (KCSound* sound : sounds_)
         sound->Update();
+}
+
+bool KCSoundDevice::IsOpen() const
+{
+    return impl_->device != nullptr;
+}
+
+int KCSoundDevice::GetLastContextError() const
+{
+    return impl_->lastContextError;
 }
 
 size_t KCSoundDevice::GetSoundCount() const

@@ -1,11 +1,11 @@
 #pragma once
 // The sound device: the OpenAL device and context, the list of every sound,
 // and the sound lock that serialises that list and every OpenAL call that
-// creates, starts, stops or changes a source or a buffer.
-#include <AL/alc.h>
-
+// creates, starts, stops or changes a source or a buffer. OpenAL stays
+// inside the source.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -83,19 +83,14 @@ public:
     // The sound thread's work: updates every sound under the lock.
     void Update();
 
-    bool IsOpen() const { return device_ != nullptr; }
+    bool IsOpen() const;
     size_t GetSoundCount() const;
-    int GetLastContextError() const { return lastContextError_; }
+    // The ALC error code left by the last context creation (0: none).
+    int GetLastContextError() const;
 
 private:
-    int Attach(ALCdevice* device, const ALCint* attributes, bool loopback);
-    void SetListener();
-
-    ALCdevice* device_ = nullptr;
-    ALCcontext* context_ = nullptr;
-    bool loopback_ = false;
-    void (*renderSamples_)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;
-    int lastContextError_ = 0;
+    struct Impl;
+    const std::unique_ptr<Impl> impl_;
     std::vector<KCSound*> sounds_;
 };
 
