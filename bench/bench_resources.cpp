@@ -1,8 +1,11 @@
 // layer: kel_foundation
 // The repository's cost over the libraries it calls: a 16 MB packed file
-// and a 16 MB deflated ZIP entry read through KCResourceRepository, beside
-// reading the same bytes with plain fread + lzo1x_decompress_safe and
-// plain minizip. The ratio printed at the end is the repository's overhead.
+// read through KCResourceRepository beside plain fread +
+// lzo1x_decompress_safe, and every entry of an archive of 2,001 deflated
+// entries (2,000 of 1 to 50 KB, one of 20 MB; made at start in a temporary
+// folder, the same bytes every run) read through the repository beside
+// plain minizip walking the archive once in directory order. The ratios
+// printed at the end are the repository's overhead.
 #include "engine/foundation/resources/Paths.h"
 #include "engine/foundation/resources/ResourceRepository.h"
 #include "tools/kellzo-pack/KellzoPack.h"
@@ -26,45 +29,69 @@
 
 namespace {
 
-constexpr size_t kSize = 16u << 20;
+constexpr size_t kPackedSize = 16u << 20;
+// The archive: kSmallFiles files of 1 to 50 KB and one of 20 MB among them.
+constexpr int kSmallFiles = 2000;
+constexpr size_t kLargeSize = 20u << 20;
 
 struct Fixture {
     std::string resources;
     std::string packedPath;
     std::string zipPath;
-    uint64_t size = kSize;
+    // The archive's entries in directory order, and their keys.
+    std::vector<std::string> zipNames;
+    std::vector<std::string> zipKeys;
+    uint64_t zipBytes = 0;
     KEL::KCResourceRepository repository;
 };
 
+uint32_t Next(uint32_t& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+}
+
 // Text-like runs and noise, so both compressors do real work.
-std::string GameLikeData()
+std::string GameLikeData(size_t size, uint32_t seed)
 {
     std::string bytes;
-    bytes.reserve(kSize);
-    uint32_t seed = 2024;
-    while (bytes.size() < kSize) {
-        seed = seed * 1664525u + 1013904223u;
-        if (seed & 0x300)
+    bytes.reserve(size + 64);
+    while (bytes.size() < size) {
+        if (Next(seed) & 0x300)
             bytes.append("<card x=\"" + std::to_string(seed % 1024) + "\" y=\"" + std::to_string(seed % 768) + "\"/>\n");
         else
-            for (int i = 0; i < 16; ++i, seed = seed * 1664525u + 1013904223u)
-                bytes.push_back(static_cast<char>(seed >> 24));
+            for (int i = 0; i < 16; ++i)
+                bytes.push_back(static_cast<char>(Next(seed) >> 24));
     }
-    bytes.resize(kSize);
+    bytes.resize(size);
     return bytes;
 }
 
-void WriteZip(const std::string& path, const std::string& bytes)
+[[noreturn]] void Fail(const std::string& what)
+{
+    std::fprintf(stderr, "%s\n", what.c_str());
+    std::exit(1);
+}
+
+// Every file deflated at the default level, in the order given.
+void WriteZip(const std::string& path, const std::vector<std::string>& names, uint32_t seed, Fixture& f)
 {
     zipFile zip = zipOpen64(path.c_str(), 0);
-    zip_fileinfo info {};
-    if (!zip || zipOpenNewFileInZip64(zip, "entry.bin", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                      Z_DEFAULT_COMPRESSION, 0) != ZIP_OK ||
-        zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK ||
-        zipCloseFileInZip(zip) != ZIP_OK || zipClose(zip, nullptr) != ZIP_OK) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        std::exit(1);
+    if (!zip)
+        Fail("cannot write " + path);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const size_t size = names[i] == "big.bin" ? kLargeSize : 1024 + Next(seed) % (49 * 1024 + 1);
+        const std::string bytes = GameLikeData(size, static_cast<uint32_t>(i));
+        zip_fileinfo info {};
+        if (zipOpenNewFileInZip64(zip, names[i].c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                  Z_DEFAULT_COMPRESSION, 0) != ZIP_OK ||
+            zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) != ZIP_OK ||
+            zipCloseFileInZip(zip) != ZIP_OK)
+            Fail("cannot write " + path);
+        f.zipBytes += size;
     }
+    if (zipClose(zip, nullptr) != ZIP_OK)
+        Fail("cannot write " + path);
 }
 
 Fixture& Data()
@@ -80,11 +107,20 @@ Fixture& Data()
         std::filesystem::current_path(back);
         std::filesystem::create_directories(f->resources + "bench");
 
-        const std::string bytes = GameLikeData();
         f->packedPath = f->resources + "bench/packed.bin";
-        std::ofstream(f->packedPath, std::ios::binary) << KellzoPack::Pack(bytes);
+        std::ofstream(f->packedPath, std::ios::binary) << KellzoPack::Pack(GameLikeData(kPackedSize, 2024));
+
+        for (int i = 0; i < kSmallFiles; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, "data/level_%02d/item_%04d.xml", i / 100, i);
+            f->zipNames.push_back(name);
+            if (i == kSmallFiles / 2)
+                f->zipNames.push_back("big.bin");
+        }
         f->zipPath = f->resources + "bench.zip";
-        WriteZip(f->zipPath, bytes);
+        WriteZip(f->zipPath, f->zipNames, 77, *f);
+        for (const std::string& name : f->zipNames)
+            f->zipKeys.push_back("bench.zip " + name);
         if (f->repository.Mount("bench") != 1 || f->repository.Mount("bench.zip") != 1)
             std::exit(1);
         static std::string start = folder;
@@ -94,12 +130,11 @@ Fixture& Data()
     return *fixture;
 }
 
-void ReadThroughRepository(benchmark::State& state, const char* key)
+void BM_RepositoryPacked(benchmark::State& state)
 {
     Fixture& f = Data();
     for (auto _ : state) {
-        int size = 0;
-        const void* bytes = f.repository.GetData(key, &size);
+        const void* bytes = f.repository.GetData("bench packed.bin");
         if (!bytes) {
             state.SkipWithError("repository read failed");
             break;
@@ -108,17 +143,32 @@ void ReadThroughRepository(benchmark::State& state, const char* key)
         f.repository.Release(bytes);
         f.repository.CollectGarbage();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.size));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPackedSize));
 }
 
-void BM_RepositoryPacked(benchmark::State& state)
-{
-    ReadThroughRepository(state, "bench packed.bin");
-}
-
+// Every entry of the archive through the repository, as the loader reads
+// a mounted archive: each entry requested by key, all released, then one
+// collection.
 void BM_RepositoryZip(benchmark::State& state)
 {
-    ReadThroughRepository(state, "bench.zip entry.bin");
+    Fixture& f = Data();
+    std::vector<const void*> held;
+    held.reserve(f.zipKeys.size());
+    for (auto _ : state) {
+        for (const std::string& key : f.zipKeys) {
+            const void* bytes = f.repository.GetData(key);
+            if (!bytes) {
+                state.SkipWithError("repository read failed");
+                return;
+            }
+            held.push_back(bytes);
+        }
+        for (const void* bytes : held)
+            f.repository.Release(bytes);
+        held.clear();
+        f.repository.CollectGarbage();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.zipBytes));
 }
 
 void BM_PlainLzo(benchmark::State& state)
@@ -133,37 +183,58 @@ void BM_PlainLzo(benchmark::State& state)
         std::unique_ptr<unsigned char[]> packed(new unsigned char[length - 10]);
         const size_t got = std::fread(packed.get(), 1, static_cast<size_t>(length - 10), file);
         std::fclose(file);
-        std::unique_ptr<unsigned char[]> out(new unsigned char[f.size + 1]);
-        lzo_uint written = f.size;
+        std::unique_ptr<unsigned char[]> out(new unsigned char[kPackedSize + 1]);
+        lzo_uint written = kPackedSize;
         if (lzo1x_decompress_safe(packed.get(), got, out.get(), &written, nullptr) != LZO_E_OK) {
             state.SkipWithError("lzo failed");
             break;
         }
         benchmark::DoNotOptimize(out.get());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.size));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPackedSize));
 }
 
+// The same entries with plain minizip, walking the archive once in
+// directory order: each entry into its own buffer, its CRC checked on
+// close, all buffers freed at the end.
 void BM_PlainMinizip(benchmark::State& state)
 {
     Fixture& f = Data();
+    std::vector<std::unique_ptr<unsigned char[]>> held;
+    held.reserve(f.zipNames.size());
     for (auto _ : state) {
         unzFile zip = unzOpen64(f.zipPath.c_str());
-        if (!zip || unzLocateFile(zip, "entry.bin", 1) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) {
+        if (!zip || unzGoToFirstFile(zip) != UNZ_OK) {
             state.SkipWithError("minizip failed");
             break;
         }
-        std::unique_ptr<unsigned char[]> out(new unsigned char[f.size + 1]);
-        const int got = unzReadCurrentFile(zip, out.get(), static_cast<unsigned>(f.size));
-        unzCloseCurrentFile(zip);
+        bool ok = true;
+        do {
+            unz_file_info64 info {};
+            char name[256];
+            if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+                unzOpenCurrentFile(zip) != UNZ_OK) {
+                ok = false;
+                break;
+            }
+            const uint64_t size = info.uncompressed_size;
+            std::unique_ptr<unsigned char[]> out(new unsigned char[size + 1]);
+            const int got = unzReadCurrentFile(zip, out.get(), static_cast<unsigned>(size));
+            if (unzCloseCurrentFile(zip) != UNZ_OK || got != static_cast<int>(size)) {
+                ok = false;
+                break;
+            }
+            held.push_back(std::move(out));
+        } while (unzGoToNextFile(zip) == UNZ_OK);
         unzClose(zip);
-        if (got != static_cast<int>(f.size)) {
-            state.SkipWithError("short read");
+        if (!ok || held.size() != f.zipNames.size()) {
+            state.SkipWithError("minizip read failed");
             break;
         }
-        benchmark::DoNotOptimize(out.get());
+        benchmark::DoNotOptimize(held.data());
+        held.clear();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.size));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.zipBytes));
 }
 
 BENCHMARK(BM_PlainLzo)->Unit(benchmark::kMillisecond);

@@ -130,6 +130,26 @@ TEST_F(FontTest, WidthStopsAtTheFirstLineFeed)
     EXPECT_EQ(unloaded.GetTextWidth(L"AB"), 0u);
 }
 
+// Glyph corners and widths from the file's 32-bit numbers do not wrap
+// round: a corner past 2^32 - 1 stays past the page, a width past it is
+// held at 2^32 - 1.
+TEST_F(FontTest, FileValuesDoNotWrapRound)
+{
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(R"(<font><common lineHeight="20" scaleW="128" scaleH="64"/><chars>
+        <char id="65" x="4294967295" y="4294967290" width="10" height="12" xadvance="2147483648"/>
+        </chars></font>)"));
+    KC_TEXT_FONT font;
+    ASSERT_TRUE(font.LoadFromXml(&document, texture_, 600));
+    const auto* a = font.FindGlyph('A');
+    ASSERT_NE(a, nullptr);
+    EXPECT_FLOAT_EQ(a->right, 4294967305.0f / 128);
+    EXPECT_FLOAT_EQ(a->bottom, 4294967302.0f / 64);
+    EXPECT_EQ(font.GetTextWidth(L"A"), 2147483648u);
+    EXPECT_EQ(font.GetTextWidth(L"AA"), 4294967295u);
+    EXPECT_EQ(font.GetTextWidth(L"AAA"), 4294967295u);
+}
+
 TEST_F(FontTest, KerningPairMovesTheSecondGlyph)
 {
     font_.SetHotSpot(0);

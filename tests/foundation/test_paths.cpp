@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,47 @@ TEST_F(PathsTest, LoadResultsForWhatIsMissing)
     KEL::KCResourceEntry notArchive("here.txt", "data/here.txt");
     EXPECT_EQ(KEL::GetPaths().LoadResourceData(notArchive), KEL::kLoadNotFound);
     EXPECT_FALSE(noFolder.IsLoaded() || noFile.IsLoaded() || notArchive.IsLoaded());
+}
+
+// Names are joined to paths only when they stay inside their mount: no
+// `..` component and no leading separator, in the container or the name.
+TEST_F(PathsTest, LoadingNeverJoinsANameThatLeavesItsMount)
+{
+    // Real files beside Resources, which those names would reach.
+    std::ofstream(gKelResourcesRoot->Start() / "outside.txt") << "outside";
+    KelTest::ResourcesRoot::Write("src/e.txt", "in an archive beside Resources");
+    ASSERT_EQ(KelTest::ResourcesRoot::Zip("src", "../outside.zip"), 0);
+    KelTest::ResourcesRoot::Write("data/here.txt", "here");
+    KelTest::ResourcesRoot::Write("data/inner/deep.txt", "deep");
+    KelTest::ResourcesRoot::Write("data/..dots.txt", "dots");
+
+    struct Case {
+        const char* name;
+        const char* container;
+        int result;
+    };
+    for (const Case& c : {Case{"../outside.txt", "", KEL::kLoadNotFound},
+                          Case{"outside.txt", "..", KEL::kLoadNotFound},
+                          Case{"../../../outside.txt", "data/inner", KEL::kLoadNotFound},
+                          Case{"outside.txt", "data/inner/../../..", KEL::kLoadNotFound},
+                          Case{"e.txt", "../outside.zip", KEL::kLoadNotFound},
+                          Case{"here.txt", "data/inner/..", KEL::kLoadNotFound},
+                          Case{"inner/../here.txt", "data", KEL::kLoadNotFound},
+                          Case{"/data/here.txt", "", KEL::kLoadNotFound},
+                          Case{"here.txt", "/data", KEL::kLoadNotFound},
+                          Case{"..\\outside.txt", "", KEL::kLoadNotFound},
+                          Case{"here.txt", "\\data", KEL::kLoadNotFound},
+                          // Names that only look like those stay allowed.
+                          Case{"..dots.txt", "data", KEL::kLoadOk},
+                          Case{"inner/deep.txt", "data", KEL::kLoadOk},
+                          Case{"deep.txt", "data/inner/", KEL::kLoadOk}}) {
+        SCOPED_TRACE(std::string(c.container) + " | " + c.name);
+        KEL::KCResourceEntry entry(c.name, c.container);
+        EXPECT_EQ(KEL::GetPaths().LoadResourceData(entry), c.result);
+        EXPECT_EQ(entry.IsLoaded(), c.result == KEL::kLoadOk);
+    }
+    fs::remove(gKelResourcesRoot->Start() / "outside.txt");
+    fs::remove(gKelResourcesRoot->Start() / "outside.zip");
 }
 
 // The folder is read once per process, so each case runs in a child.

@@ -14,8 +14,11 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -542,33 +545,63 @@ TEST_F(RepositorySoundTest, SoundsAreCreatedOnceOverTheEntrysBytes)
 
 // The sound thread streams from the entry's bytes while the main thread
 // releases the entry: the sound must be gone before its bytes are (ASan
-// reports the other order as a use after free).
+// reports the other order as a use after free). The interleaving is forced:
+// the sound thread holds the sound lock when the release begins, and the
+// entry's removal hook lets it read the bytes and stream on at the moment
+// the release reaches the sound; the release then waits for the lock.
 TEST_F(RepositorySoundTest, ReleasingAPlayingSoundRemovesItBeforeItsBytesAreFreed)
 {
-    for (int round = 0; round < 5; ++round) {
-        KEL::KCSound* sound = repository.GetSound("tone.ogg", false, 2);
-        ASSERT_NE(sound, nullptr);
-        EXPECT_FALSE(sound->Play());
-        std::atomic<bool> stop{false};
-        std::thread soundThread([&] {
-            std::vector<int16_t> block(2 * (kRate / 100));
-            // About ten times real speed: the stream lasts a few hundred
-            // milliseconds and is refilled every few.
-            while (!stop) {
-                device.RenderLoopback(block.data(), kRate / 100);
-                device.Update();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    KEL::KCSound* sound = repository.GetSound("tone.ogg", false, 2);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_FALSE(sound->Play());
+    // Each step plays one stream buffer's worth, so each update decodes
+    // more of the entry's bytes.
+    constexpr int kFrames = static_cast<int>(KEL::kSoundStreamBufferBytes / 4);
+    std::vector<int16_t> block(2 * kFrames);
+    auto stream = [&](int steps) {
+        for (int i = 0; i < steps; ++i) {
+            device.RenderLoopback(block.data(), kFrames);
+            device.Update();
+        }
+    };
+    stream(3);
+    ASSERT_TRUE(sound->IsMarkedPlaying());
+
+    KCResourceEntry* entry = repository.Find("tone.ogg");
+    const unsigned char* bytes = entry->GetBytes();
+    const std::string original(reinterpret_cast<const char*>(bytes), static_cast<size_t>(entry->GetDataSize()));
+    std::promise<void> removalBegins;
+    std::future<void> removalBegun = removalBegins.get_future();
+    int removals = 0;
+    entry->SetSoundRemovalHook([&] {
+        ++removals;
+        removalBegins.set_value();
+    });
+
+    std::promise<void> lockTaken;
+    std::future<void> lockHeld = lockTaken.get_future();
+    std::thread soundThread([&] {
+        std::unique_lock<std::recursive_mutex> lock(KEL::SoundLock());
+        lockTaken.set_value();
+        if (removalBegun.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the release never reached the sound";
+            return;
+        }
+        // The release is under way and waits for this lock.
+        EXPECT_TRUE(std::equal(original.begin(), original.end(), reinterpret_cast<const char*>(bytes)));
+        EXPECT_EQ(device.GetSoundCount(), 1u);
+        stream(3);
         EXPECT_TRUE(sound->IsMarkedPlaying());
-        repository.ReleaseByName("tone.ogg");
-        EXPECT_EQ(repository.CollectGarbage(), 1);
-        EXPECT_EQ(device.GetSoundCount(), 0u);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        stop = true;
-        soundThread.join();
-    }
+    });
+    lockHeld.wait();
+    repository.ReleaseByName("tone.ogg");
+    EXPECT_EQ(repository.CollectGarbage(), 1);
+    soundThread.join();
+    EXPECT_EQ(removals, 1);
+    EXPECT_EQ(device.GetSoundCount(), 0u);
+    EXPECT_FALSE(entry->IsLoaded());
+    // The sound thread goes on with an empty device.
+    stream(1);
 }
 
 TEST(RepositorySetting, TheArchivePasswordIsABuildSetting)

@@ -7,6 +7,7 @@
 #include "tests/support/ResourcesRoot.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -104,6 +105,108 @@ size_t FirstDataOffset(const std::string& zip)
     const size_t nameLength = static_cast<unsigned char>(zip[26]) | static_cast<unsigned char>(zip[27]) << 8;
     const size_t extraLength = static_cast<unsigned char>(zip[28]) | static_cast<unsigned char>(zip[29]) << 8;
     return 30 + nameLength + extraLength;
+}
+
+void Write16(std::string& bytes, uint16_t value)
+{
+    bytes.push_back(static_cast<char>(value & 0xFF));
+    bytes.push_back(static_cast<char>(value >> 8));
+}
+
+void Append32(std::string& bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+uint32_t Crc(const std::string& bytes)
+{
+    return static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// One member of a hand-built archive: its bytes as they lie in the archive
+// and what its headers declare about them.
+struct Member {
+    std::string name;
+    uint16_t method;
+    std::string data;
+    uint32_t uncompressedSize;
+    uint32_t crc;
+};
+
+// A ZIP archive of the members, without encryption, data descriptors or
+// extra fields; both headers of a member declare the same.
+std::string BuildZip(const std::vector<Member>& members)
+{
+    std::string zip;
+    std::string directory;
+    for (const Member& m : members) {
+        const uint32_t offset = static_cast<uint32_t>(zip.size());
+        auto common = [&](std::string& out) {
+            Write16(out, 20);     // version needed
+            Write16(out, 0);      // flags
+            Write16(out, m.method);
+            Write16(out, 0);      // time
+            Write16(out, 0x21);   // date: 1980-01-01
+            Append32(out, m.crc);
+            Append32(out, static_cast<uint32_t>(m.data.size()));
+            Append32(out, m.uncompressedSize);
+            Write16(out, static_cast<uint16_t>(m.name.size()));
+            Write16(out, 0);      // extra field length
+        };
+        Append32(zip, 0x04034b50);
+        common(zip);
+        zip += m.name + m.data;
+
+        Append32(directory, 0x02014b50);
+        Write16(directory, 20); // made by
+        common(directory);
+        Write16(directory, 0);  // comment length
+        Write16(directory, 0);  // disk
+        Write16(directory, 0);  // internal attributes
+        Append32(directory, 0); // external attributes
+        Append32(directory, offset);
+        directory += m.name;
+    }
+    const uint32_t directoryOffset = static_cast<uint32_t>(zip.size());
+    zip += directory;
+    Append32(zip, 0x06054b50);
+    Write16(zip, 0);
+    Write16(zip, 0);
+    Write16(zip, static_cast<uint16_t>(members.size()));
+    Write16(zip, static_cast<uint16_t>(members.size()));
+    Append32(zip, static_cast<uint32_t>(directory.size()));
+    Append32(zip, directoryOffset);
+    Write16(zip, 0);
+    return zip;
+}
+
+// A raw deflate stream of the bytes; flush Z_FINISH ends it with a final
+// block, Z_SYNC_FLUSH leaves it open.
+std::string Deflate(const std::string& bytes, int flush = Z_FINISH)
+{
+    z_stream stream {};
+    EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&stream, static_cast<uLong>(bytes.size())) + 16, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, flush), flush == Z_FINISH ? Z_STREAM_END : Z_OK);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+Member Stored(const std::string& name, const std::string& bytes)
+{
+    return {name, 0, bytes, static_cast<uint32_t>(bytes.size()), Crc(bytes)};
+}
+
+Member Deflated(const std::string& name, const std::string& bytes)
+{
+    return {name, Z_DEFLATED, Deflate(bytes), static_cast<uint32_t>(bytes.size()), Crc(bytes)};
 }
 
 } // namespace
@@ -287,4 +390,137 @@ TEST_F(ZipTest, TheRepositoryMountsArchivesWithItsPassword)
     KEL::AppResourceError = nullptr;
 
     EXPECT_EQ(repository.CollectGarbage(), 12);
+}
+
+// Every member must decode to exactly what its headers declare: only the
+// stored and deflate methods are known, a stored member's two sizes are
+// equal, and a deflate stream ends exactly at the declared size.
+TEST_F(ZipTest, HandBuiltArchivesGiveExactResults)
+{
+    const std::string text = "twelve bytes";
+    const std::string run(65536, 'a');
+    // 1 MiB of zeros as a deflate stream that is not finished; copies of it
+    // follow one another, and one empty final block ends the whole stream.
+    const std::string zeros(1u << 20, '\0');
+    const std::string mebibyte = Deflate(zeros, Z_SYNC_FLUSH);
+    std::string bomb;
+    for (int i = 0; i < 255; ++i)
+        bomb += mebibyte;
+    bomb += Deflate("");
+
+    struct Case {
+        const char* what;
+        Member member;
+        int result;
+        std::string bytes; // what a successful read gives
+    };
+    const std::vector<Case> cases = {
+        {"stored", Stored("m", text), KEL::kLoadOk, text},
+        {"deflated", Deflated("m", run), KEL::kLoadOk, run},
+        {"deflated, empty", Deflated("m", ""), KEL::kLoadOk, ""},
+        {"stored, empty", Stored("m", ""), KEL::kLoadOk, ""},
+        // Methods it cannot decode, whatever their CRC says.
+        {"method 12, wrong CRC", {"m", 12, text, 12, 0x12345678u}, KEL::kLoadReadError, ""},
+        {"method 12, CRC of its bytes", {"m", 12, text, 12, Crc(text)}, KEL::kLoadReadError, ""},
+        {"method 14", {"m", 14, text, 12, Crc(text)}, KEL::kLoadReadError, ""},
+        {"method 1", {"m", 1, text, 12, Crc(text)}, KEL::kLoadReadError, ""},
+        // Stored: the data must be as long as the declared size.
+        {"stored, 12 bytes declared as 5", {"m", 0, text, 5, Crc(text.substr(0, 5))}, KEL::kLoadReadError, ""},
+        {"stored, 5 bytes declared as 12", {"m", 0, text.substr(0, 5), 12, Crc(text)}, KEL::kLoadReadError, ""},
+        // Deflated: the stream must end at the declared size, no sooner
+        // and no later.
+        {"deflated, 64 KiB declared as 1000", {"m", Z_DEFLATED, Deflate(run), 1000, Crc(run.substr(0, 1000))},
+         KEL::kLoadReadError, ""},
+        {"deflated, 1 MiB declared, 255 MiB inside", {"m", Z_DEFLATED, bomb, 1u << 20, Crc(zeros)},
+         KEL::kLoadReadError, ""},
+        {"deflated, declared one more", {"m", Z_DEFLATED, Deflate(run), 65537, Crc(run + "a")},
+         KEL::kLoadReadError, ""},
+        {"deflated, stream never ends", {"m", Z_DEFLATED, Deflate(run, Z_SYNC_FLUSH), 65536, Crc(run)},
+         KEL::kLoadReadError, ""},
+        {"deflated, wrong CRC", {"m", Z_DEFLATED, Deflate(run), 65536, Crc(run) ^ 1u}, KEL::kLoadReadError, ""},
+        // An empty file some writers store as deflated with no data at all.
+        {"deflated, no data, declared empty", {"m", Z_DEFLATED, "", 0, 0}, KEL::kLoadOk, ""},
+        {"deflated, no data, declared 1", {"m", Z_DEFLATED, "", 1, Crc("a")}, KEL::kLoadReadError, ""},
+        // Bytes after the end of the stream are not the entry's data.
+        {"deflated, bytes after the stream", {"m", Z_DEFLATED, Deflate(run) + "tail", 65536, Crc(run)},
+         KEL::kLoadOk, run},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteArchive("built.zip", BuildZip({c.member}));
+        std::string bytes = "untouched";
+        EXPECT_EQ(Load("built.zip", "m", "", &bytes), c.result);
+        if (c.result == KEL::kLoadOk) {
+            EXPECT_TRUE(bytes == c.bytes);
+        }
+    }
+}
+
+// A read goes straight to the directory record its entry was mounted with:
+// damage to the records before it does not stop it.
+TEST_F(ZipTest, ReadsGoStraightToTheRecordRememberedAtMount)
+{
+    const std::string run(5000, 'r');
+    WriteArchive("three.zip",
+                 BuildZip({Stored("one.txt", "first"), Deflated("two.txt", run), Stored("three.txt", "third")}));
+    KEL::KCResourceRepository repository;
+    ASSERT_EQ(repository.Mount("three.zip"), 1);
+
+    std::string zip = ReadArchive("three.zip");
+    const std::string record("PK\x01\x02", 4);
+    const size_t second = zip.find(record, zip.find(record) + 1);
+    ASSERT_NE(second, std::string::npos);
+    zip[second + 2] = '\x09';
+    WriteArchive("three.zip", zip);
+
+    struct Case {
+        const char* key;
+        const char* bytes; // null: nothing can be read
+    };
+    for (const Case& c : {Case{"three.zip three.txt", "third"}, Case{"three.zip one.txt", "first"},
+                          Case{"three.zip two.txt", nullptr}}) {
+        SCOPED_TRACE(c.key);
+        int size = -1;
+        const void* data = repository.GetData(c.key, &size);
+        if (!c.bytes) {
+            EXPECT_EQ(data, nullptr);
+            continue;
+        }
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(std::string(static_cast<const char*>(data), static_cast<size_t>(size)), c.bytes);
+        repository.Release(data);
+    }
+    EXPECT_EQ(repository.CollectGarbage(), 2);
+}
+
+// The remembered record is checked by name: an archive rewritten after its
+// mount is still read by name, and of two entries of one name the first in
+// the directory is the one read.
+TEST_F(ZipTest, TheEntryNameDecidesWhatIsRead)
+{
+    WriteArchive("swap.zip", BuildZip({Stored("a.txt", "alpha"), Stored("b.txt", "beta"),
+                                       Stored("dup.txt", "first"), Deflated("dup.txt", "second")}));
+    KEL::KCResourceRepository repository;
+    ASSERT_EQ(repository.Mount("swap.zip"), 1);
+
+    auto read = [&](const std::string& key) {
+        int size = -1;
+        const void* data = repository.GetData(key, &size);
+        std::string bytes = data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : "(null)";
+        repository.Release(data);
+        repository.CollectGarbage();
+        return bytes;
+    };
+    EXPECT_EQ(read("swap.zip dup.txt"), "first");
+    EXPECT_EQ(read("swap.zip b.txt"), "beta");
+
+    WriteArchive("swap.zip", BuildZip({Deflated("b.txt", "BETA, rewritten and longer"), Stored("dup.txt", "new"),
+                                       Stored("a.txt", "ALPHA")}));
+    EXPECT_EQ(read("swap.zip a.txt"), "ALPHA");
+    EXPECT_EQ(read("swap.zip b.txt"), "BETA, rewritten and longer");
+    EXPECT_EQ(read("swap.zip dup.txt"), "new");
+
+    WriteArchive("swap.zip", BuildZip({Stored("b.txt", "only b")}));
+    EXPECT_EQ(read("swap.zip a.txt"), "(null)");
+    EXPECT_EQ(read("swap.zip b.txt"), "only b");
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A Resources folder for a fuzz target: the paths object is built in a
 // private temporary folder, and the target then goes back to where
-// libFuzzer started it, so that its crash files land there. The file layer
-// uses the absolute resources path, so it works from any directory.
+// libFuzzer started it, so that whatever libFuzzer writes by relative path
+// lands there. The file layer uses the absolute resources path, so it works
+// from any directory.
 #include "engine/foundation/resources/Paths.h"
 
 #include <unistd.h>

@@ -1,8 +1,9 @@
 // layer: kel_foundation
 // Any bytes as a BMFont description, optionally followed by a line "---"
 // and a text: the font loads or refuses, lays the text out literally and as
-// a format, and the renderer turns the quads into device triangles, with
-// nothing read or written out of bounds and no endless loop.
+// a format (with the game's capacity of 600 characters per draw), and the
+// renderer turns the quads into device triangles, with nothing read or
+// written out of bounds and no endless loop.
 #include "engine/foundation/fonts/Font.h"
 #include "engine/foundation/render/Renderer.h"
 #include "engine/foundation/core/TextUtils.h"
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pugi::xml_document document;
     document.load_buffer(xml.data(), xml.size());
     KEL::KC_TEXT_FONT font;
-    if (!font.LoadFromXml(&document, gTexture, 64))
+    // The capacity the font map gives every font of the game.
+    if (!font.LoadFromXml(&document, gTexture, KEL::KCFontMap::kFontCapacity))
         return 0;
     font.SetHotSpot(size % 9);
     const std::wstring wide = KEL::Utf8ToWide(text);

@@ -171,3 +171,73 @@ TEST_F(BitmapFontTest, TextTooLongForTheBufferDrawsNothing)
     renderer_.EndFrame();
     EXPECT_TRUE(device_->Calls().empty());
 }
+
+// Glyph fields and the line height are the file's: sums and products of
+// them are taken in 64 bits, and what does not fit 32 bits is held to the
+// nearest 32-bit value.
+TEST_F(BitmapFontTest, FileValuesBeyondThirtyTwoBitsAreHeldToTheRange)
+{
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(R"(<font><common lineHeight="2147483647"/><chars>
+        <char id="65" x="2147483647" y="2147483647" width="10" height="6" xoffset="0" yoffset="2" xadvance="2147483647"/>
+        <char id="66" x="0" y="0" width="4" height="4" xoffset="0" yoffset="0" xadvance="1"/>
+        </chars></font>)"));
+    KC_BITMAP_FONT font(document.child("font"), texture_, 600);
+
+    // x + width and y + height of the glyph's texture corner.
+    const KC_BITMAP_FONT::Glyph* a = font.FindGlyph(L'A');
+    ASSERT_NE(a, nullptr);
+    EXPECT_FLOAT_EQ(a->right, 2147483657.0f / 128.0f);
+    EXPECT_FLOAT_EQ(a->bottom, 2147483653.0f / 64.0f);
+
+    // Widths: advance + letter spacing, summed over the line.
+    struct WidthCase {
+        const wchar_t* text;
+        int32_t letterSpacing;
+        int32_t hotSpot;
+        int32_t width;
+        int32_t offset;
+    };
+    const WidthCase widths[] = {
+        {L"AA", 0, 2, 2147483647, -2147483647},           // 2^32 - 2 is held at 2^31 - 1
+        {L"A", 1, 2, 2147483647, -2147483647},            // 2^31 - 1 + 1
+        {L"BB", -2147483647 - 1, 2, -2147483647 - 1, 2147483647}, // -(-2^31) is held at 2^31 - 1
+        {L"BB", -2147483647 - 1, 4, -2147483647 - 1, 1073741824},
+    };
+    for (const WidthCase& c : widths) {
+        SCOPED_TRACE(testing::Message() << c.letterSpacing << " " << c.hotSpot);
+        font.SetLetterSpacing(c.letterSpacing);
+        font.SetHotSpot(c.hotSpot);
+        EXPECT_EQ(font.GetTextWidth(c.text), c.width);
+        EXPECT_EQ(font.GetAlignOffset(c.text), c.offset);
+    }
+    font.SetLetterSpacing(0);
+
+    // Line height x lines: three lines are 3 x (2^31 - 1) high.
+    struct LinesCase {
+        int32_t hotSpot;
+        int32_t offset;
+    };
+    const LinesCase lines[] = {{1, 2147483647}, {4, -2147483647 - 1}, {7, 2147483647}, {0, 0}};
+    for (const LinesCase& c : lines) {
+        SCOPED_TRACE(c.hotSpot);
+        font.SetHotSpot(c.hotSpot);
+        EXPECT_EQ(font.GetVerticalAlignOffset(L"A\nA\nA"), c.offset);
+    }
+    font.SetHotSpot(1);
+    EXPECT_EQ(font.GetVerticalAlignOffset(L"A"), 1073741823);
+
+    // Drawing: the run along a line and the line step (line height + line
+    // spacing); the glyph transform keeps the last glyph's corner.
+    ASSERT_EQ(renderer_.BeginFrame(), 1);
+    font.SetHotSpot(0);
+    font.SetLetterSpacing(1);
+    font.DrawText(0, 0, L"AA");
+    EXPECT_FLOAT_EQ(font.GetGlyphTransform().position.x, 2147483648.0f);
+    font.SetLetterSpacing(0);
+    font.SetLineSpacing(1);
+    font.DrawText(0, 0, L"B\nB");
+    EXPECT_FLOAT_EQ(font.GetGlyphTransform().position.x, 0.0f);
+    EXPECT_FLOAT_EQ(font.GetGlyphTransform().position.y, 2147483648.0f);
+    renderer_.EndFrame();
+}

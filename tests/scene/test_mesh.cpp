@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace KEL;
@@ -154,6 +156,71 @@ TEST_F(MeshTest, GridFrameAndFitToTexture)
     EXPECT_NE(quad.renderFlags & RenderFlag::kAdditive, 0u);
     quad.SetMultiply(false);
     EXPECT_EQ(quad.renderFlags, 0x2432u);
+}
+
+// Sizes come from data: a float beyond the 32-bit range counts as the
+// nearest 32-bit integer, NaN as 0.
+TEST_F(MeshTest, FitToTextureHoldsSizesToTheIntegerRange)
+{
+    struct Case {
+        float width;
+        float height;
+        float u;
+        float v;
+    };
+    const Case cases[] = {
+        {50.7f, 10.0f, 0.5f, 0.25f},
+        {32.0f, 4.4e23f, 0.32f, 2147483648.0f / 40.0f},
+        {-4.4e23f, 10.0f, -2147483648.0f / 100.0f, 0.25f},
+        {std::nanf(""), 10.0f, 0.0f, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        KC_QUAD quad(renderer_.CreateTexture(100, 40), nullptr);
+        quad.SetSizeWH(c.width, c.height);
+        quad.FitUVToTexture();
+        ExpectUV(quad.GetVertices()[0], 0.0f, 0.0f);
+        EXPECT_FLOAT_EQ(quad.GetVertices()[2].u, c.u);
+        EXPECT_FLOAT_EQ(quad.GetVertices()[2].v, c.v);
+    }
+}
+
+// The one grid-cell rule of quads and sprites: column cell mod columns, row
+// cell div columns; counts below 1 are 1, and the next row past the last
+// 32-bit one is still counted.
+TEST_F(MeshTest, GridCells)
+{
+    struct Case {
+        int32_t columns;
+        int32_t rows;
+        int32_t cell;
+        KS_GRID_CELL corners;
+    };
+    const Case cases[] = {
+        {4, 2, 5, {0.25f, 0.5f, 0.5f, 1.0f}},
+        {4, 2, 0, {0.0f, 0.0f, 0.25f, 0.5f}},
+        {4, 2, -1, {-0.25f, 0.0f, 0.0f, 0.5f}},
+        {0, 0, 3, {0.0f, 3.0f, 1.0f, 4.0f}},
+        {3, -2, 4, {1.0f / 3.0f, 1.0f, 2.0f / 3.0f, 2.0f}},
+        {1, 1, 2147483647, {0.0f, 2147483647.0f, 1.0f, 2147483648.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << " cell " << c.cell);
+        const KS_GRID_CELL corners = GridCell(c.columns, c.rows, c.cell);
+        EXPECT_FLOAT_EQ(corners.left, c.corners.left);
+        EXPECT_FLOAT_EQ(corners.top, c.corners.top);
+        EXPECT_FLOAT_EQ(corners.right, c.corners.right);
+        EXPECT_FLOAT_EQ(corners.bottom, c.corners.bottom);
+
+        KC_QUAD quad(renderer_.CreateTexture(100, 40), nullptr);
+        quad.SetGridFrame(c.columns, c.rows, c.cell, true);
+        EXPECT_FLOAT_EQ(quad.GetVertices()[0].u, c.corners.left);
+        EXPECT_FLOAT_EQ(quad.GetVertices()[0].v, c.corners.top);
+        EXPECT_FLOAT_EQ(quad.GetVertices()[2].u, c.corners.right);
+        EXPECT_FLOAT_EQ(quad.GetVertices()[2].v, c.corners.bottom);
+        EXPECT_FLOAT_EQ(quad.GetWidth(), 100.0f / static_cast<float>(std::max(c.columns, 1)));
+        EXPECT_FLOAT_EQ(quad.GetHeight(), 40.0f / static_cast<float>(std::max(c.rows, 1)));
+    }
 }
 
 TEST_F(MeshTest, HotSpotPivots)

@@ -288,6 +288,61 @@ TEST_F(SpriteTest, GridCellSizeComesFromTheRealTexture)
     EXPECT_EQ(References("grid.png"), 0);
 }
 
+// A size from XML beyond the 32-bit range fits the texels of the nearest
+// 32-bit integer; grid cells follow the quads' rule (counts below 1 are 1).
+TEST_F(SpriteTest, TexelsOfHugeSizesAndGridCells)
+{
+    UseRecordingDevice();
+    struct FitCase {
+        const char* xml;
+        float u;
+        float v;
+    };
+    const FitCase fits[] = {
+        {"<S TEXTURE='card.png'/>", 1.0f, 1.0f},
+        {"<S TEXTURE='card.png'><SIZE>32 4.4e23</SIZE></S>", 0.5f, 2147483648.0f / 48.0f},
+        {"<S TEXTURE='card.png'><SIZE>-3e38 24.9</SIZE></S>", -2147483648.0f / 64.0f, 0.5f},
+    };
+    for (const FitCase& c : fits) {
+        SCOPED_TRACE(c.xml);
+        pugi::xml_document document;
+        G_SPRITE sprite(Parse(document, c.xml));
+        sprite.RestoreTexture();
+        ASSERT_TRUE(sprite.HoldsRealTexture());
+        sprite.FitTexelToSize();
+        KS_VEC2f topLeft, bottomRight;
+        sprite.GetTexel(topLeft, bottomRight);
+        EXPECT_FLOAT_EQ(topLeft.x, 0.0f);
+        EXPECT_FLOAT_EQ(topLeft.y, 0.0f);
+        EXPECT_FLOAT_EQ(bottomRight.x, c.u);
+        EXPECT_FLOAT_EQ(bottomRight.y, c.v);
+        sprite.ReleaseTexture();
+    }
+
+    struct CellCase {
+        int32_t columns;
+        int32_t rows;
+        int32_t cell;
+        float texel[4];
+    };
+    const CellCase cells[] = {
+        {4, 2, 6, {0.5f, 0.5f, 0.75f, 1.0f}},
+        {0, 2, 1, {0.0f, 0.5f, 1.0f, 1.0f}},
+        {1, 1, 2147483647, {0.0f, 2147483647.0f, 1.0f, 2147483648.0f}},
+    };
+    for (const CellCase& c : cells) {
+        SCOPED_TRACE(testing::Message() << c.columns << " x " << c.rows << " cell " << c.cell);
+        G_SPRITE sprite;
+        sprite.SetGridCell(c.columns, c.rows, c.cell);
+        KS_VEC2f topLeft, bottomRight;
+        sprite.GetTexel(topLeft, bottomRight);
+        EXPECT_FLOAT_EQ(topLeft.x, c.texel[0]);
+        EXPECT_FLOAT_EQ(topLeft.y, c.texel[1]);
+        EXPECT_FLOAT_EQ(bottomRight.x, c.texel[2]);
+        EXPECT_FLOAT_EQ(bottomRight.y, c.texel[3]);
+    }
+}
+
 TEST_F(SpriteTest, AnimationWithoutItsChildOrWithBadCounts)
 {
     UseRecordingDevice();

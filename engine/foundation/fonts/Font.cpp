@@ -75,8 +75,9 @@ bool KC_TEXT_FONT::LoadFromXml(const pugi::xml_document* document, KCTexture* te
         glyph.xadvance = c.attribute("xadvance").as_uint();
         glyph.left = float(x) / pageWidth;
         glyph.top = float(y) / pageHeight;
-        glyph.right = float(x + glyph.width) / pageWidth;
-        glyph.bottom = float(y + glyph.height) / pageHeight;
+        // In 64 bits: a corner past 2^32 - 1 must not wrap to the page's left.
+        glyph.right = float(uint64_t(x) + glyph.width) / pageWidth;
+        glyph.bottom = float(uint64_t(y) + glyph.height) / pageHeight;
     }
     for (const pugi::xml_node k : font.child("kernings").children()) {
         Glyph& glyph = glyphs_[k.attribute("second").as_uint()];
@@ -110,7 +111,9 @@ uint32_t KC_TEXT_FONT::GetTextWidth(const std::wstring& text) const
 {
     if (!loaded_)
         return 0;
-    uint32_t width = 0;
+    // Summed in 64 bits and held to the 32-bit range: advances from the
+    // file must not wrap a long line's width round to a short one.
+    uint64_t width = 0;
     for (wchar_t c : text) {
         if (c == L'\n')
             break;
@@ -118,7 +121,7 @@ uint32_t KC_TEXT_FONT::GetTextWidth(const std::wstring& text) const
         if (glyph && glyph->present)
             width += glyph->xadvance;
     }
-    return width;
+    return uint32_t(std::min<uint64_t>(width, UINT32_MAX));
 }
 
 float KC_TEXT_FONT::LineOffset(const wchar_t* line, const wchar_t* end) const

@@ -9,6 +9,7 @@
 namespace KEL {
 
 class KCResourceEntry;
+struct KSZipPosition;
 
 // Result codes of loading a resource.
 constexpr int kLoadOk = 1;
@@ -40,7 +41,8 @@ public:
     // Loads the entry's bytes from its folder file or archive entry:
     // kLoadOk, kLoadOpenError, kLoadReadError or kLoadNotFound. A folder
     // file gets one zero byte appended, counted in its size; a ZIP entry
-    // does not.
+    // does not. A container or folder-file name that is not confined
+    // (IsConfinedName) is never joined to a path: kLoadNotFound.
     int LoadResourceData(KCResourceEntry& entry) const;
     // Frees the raw bytes of an entry of kind 1 or 5.
     static void FreeResourceData(KCResourceEntry& entry);
@@ -73,8 +75,15 @@ int GetPathKind(const std::string& path);
 int GetFileMagic(const std::string& path);
 
 // Appends the name of every entry of the archive, in archive order (with
-// its inner path), when the file is a ZIP archive.
-void ListZipArchive(const std::string& archive, std::vector<std::string>& names);
+// its inner path), when the file is a ZIP archive; with positions, also
+// where each entry's directory record lies, one for each name.
+void ListZipArchive(const std::string& archive, std::vector<std::string>& names,
+                    std::vector<KSZipPosition>* positions = nullptr);
+
+// True when a name can be joined to a folder without leaving it: it does
+// not start with a separator and has no ".." component ('/' and '\' both
+// separate). Empty names are confined.
+bool IsConfinedName(const std::string& name);
 
 // Appends, in byte order, the names in the folder that match "*." +
 // extension ("*" matches every name): files when what is 0, folders when

@@ -78,6 +78,8 @@ void KCResourceEntry::ReleaseByKind()
     case kResourceSound:
         // The sound reads these bytes while it plays: it is stopped and
         // removed first, and only then are its bytes freed.
+        if (soundRemovalHook_)
+            soundRemovalHook_();
         ResourceMedia::RemoveSound(static_cast<KCSound*>(data_));
         delete[] bytes_;
         break;

@@ -2,7 +2,11 @@
 // One resource known to the repository: a file of a mounted folder or an
 // entry of a mounted ZIP archive, and whatever it has been loaded as.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace pugi {
 class xml_document;
@@ -21,6 +25,13 @@ enum KEResourceKind : int {
     kResourceSound = 3,
     kResourceXml = 4,
     kResourceRawHandedOut = 5, // raw bytes given to a caller by GetData
+};
+
+// Where an archive entry's record lies in the archive's central directory,
+// taken when the archive is mounted so that a read goes straight to it.
+struct KSZipPosition {
+    uint64_t directoryOffset = 0; // of the record, from the archive's start
+    uint64_t fileNumber = 0;      // the record's index in the directory
 };
 
 class KCResourceEntry {
@@ -73,6 +84,16 @@ public:
     // plays from (kind 3); null otherwise.
     unsigned char* GetBytes() const { return bytes_; }
 
+    // The entry's directory record in its archive, as found at mount; null
+    // for folder files and before the archive is mounted.
+    const KSZipPosition* GetZipPosition() const { return zipPosition_ ? &*zipPosition_ : nullptr; }
+    void SetZipPosition(const KSZipPosition& position) { zipPosition_ = position; }
+
+    // Runs when the entry is about to remove its sound from the sound
+    // device, while the sound's bytes are still alive. Tests use it to put
+    // the sound thread's work at that moment; nothing else sets it.
+    void SetSoundRemovalHook(std::function<void()> hook) { soundRemovalHook_ = std::move(hook); }
+
 private:
     void ReleaseByKind();
     void Clear();
@@ -87,6 +108,8 @@ private:
     int kind_ = kResourceNothing;
     bool loaded_ = false;
     bool markedForRemoval_ = false;
+    std::optional<KSZipPosition> zipPosition_;
+    std::function<void()> soundRemovalHook_;
 };
 
 // The entry's only links to the renderer and the sound device: the

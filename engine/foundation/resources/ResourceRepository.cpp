@@ -20,20 +20,6 @@ KCResourceRepository* gResourceRepository = nullptr;
 
 namespace {
 
-// Names that come from data files must stay beneath Resources.
-bool IsConfinedName(const std::string& name)
-{
-    if (name.front() == '/' || name.front() == '\\')
-        return false;
-    std::string normal = name;
-    ReplaceAll(normal, "\\", "/");
-    for (const std::string& piece : SplitString(normal, '/', true)) {
-        if (piece == "..")
-            return false;
-    }
-    return true;
-}
-
 std::string Extension(const std::string& name)
 {
     const size_t dot = name.rfind('.');
@@ -47,11 +33,13 @@ KCResourceEntry* FindIn(Map& entries, const std::string& name)
     return it == entries.end() ? nullptr : it->second.get();
 }
 
-void AddEntry(std::map<std::string, std::unique_ptr<KCResourceEntry>>& entries,
-              const std::string& name, const std::string& container, const std::string& password)
+KCResourceEntry& AddEntry(std::map<std::string, std::unique_ptr<KCResourceEntry>>& entries,
+                          const std::string& name, const std::string& container, const std::string& password)
 {
-    if (entries.count(name) == 0)
-        entries.emplace(name, std::make_unique<KCResourceEntry>(name, container, password));
+    auto it = entries.find(name);
+    if (it == entries.end())
+        it = entries.emplace(name, std::make_unique<KCResourceEntry>(name, container, password)).first;
+    return *it->second;
 }
 
 } // namespace
@@ -96,9 +84,10 @@ int KCResourceRepository::MountFolder(const std::string& name)
 {
     const std::string path = GetPaths().GetResourcesPath() + name;
     std::vector<std::string> names;
+    std::vector<KSZipPosition> positions;
     switch (GetPathKind(path)) {
     case kPathFile:
-        ListZipArchive(path, names);
+        ListZipArchive(path, names, &positions);
         break;
     case kPathFolder:
         ListDirectory(path, names, 0, "*");
@@ -119,9 +108,14 @@ int KCResourceRepository::MountFolder(const std::string& name)
         folder->password = password_;
     }
     // A folder mounted again after its files changed gains the new names;
-    // the entries it has keep their data and references.
-    for (auto it = names.rbegin(); it != names.rend(); ++it)
-        AddEntry(folder->entries, *it, name, password_);
+    // the entries it has keep their data and references. An archive entry
+    // takes the directory record of the first entry of its name (visited
+    // last here), which a read by walking would find.
+    for (size_t i = names.size(); i-- > 0;) {
+        KCResourceEntry& entry = AddEntry(folder->entries, names[i], name, password_);
+        if (i < positions.size())
+            entry.SetZipPosition(positions[i]);
+    }
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/foundation/window/Input.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace KEL {
 
@@ -16,6 +17,33 @@ void SetPivotFromHotSpot(KS_TRANSFORM3* transform, int32_t code, float width, fl
     const float fy = static_cast<float>(code / 3) * 0.5f;
     transform->pivot.x = fx * width + dx;
     transform->pivot.y = fy * height + dy;
+}
+
+KS_GRID_CELL GridCell(int32_t columns, int32_t rows, int32_t cell)
+{
+    const int32_t c = columns < 1 ? 1 : columns;
+    const int32_t r = rows < 1 ? 1 : rows;
+    // The next column and row in doubles: row + 1 of cell 2^31 - 1 in one
+    // column does not fit 32 bits.
+    const double col = cell % c;
+    const double row = cell / c;
+    KS_GRID_CELL corners;
+    corners.left = static_cast<float>(col / c);
+    corners.top = static_cast<float>(row / r);
+    corners.right = static_cast<float>((col + 1.0) / c);
+    corners.bottom = static_cast<float>((row + 1.0) / r);
+    return corners;
+}
+
+float WholeUnits(float size)
+{
+    if (std::isnan(size))
+        return 0.0f;
+    if (size >= 2147483647.0f)
+        return 2147483647.0f;
+    if (size <= -2147483648.0f)
+        return -2147483648.0f;
+    return std::trunc(size);
 }
 
 // ---------------------------------------------------------------- KC_MESH
@@ -227,14 +255,11 @@ void KC_QUAD::SetUV(float a, float b, float c, float d)
 
 void KC_QUAD::SetGridFrame(int32_t columns, int32_t rows, int32_t cell, bool shrink)
 {
-    const int32_t col = cell % columns;
-    const int32_t row = cell / columns;
-    const float fc = static_cast<float>(columns);
-    const float fr = static_cast<float>(rows);
-    SetUV(static_cast<float>(col) / fc, static_cast<float>(row) / fr, static_cast<float>(col + 1) / fc,
-          static_cast<float>(row + 1) / fr);
+    const KS_GRID_CELL corners = GridCell(columns, rows, cell);
+    SetUV(corners.left, corners.top, corners.right, corners.bottom);
     if (shrink)
-        SetSizeWH(GetWidth() / fc, GetHeight() / fr);
+        SetSizeWH(GetWidth() / static_cast<float>(columns < 1 ? 1 : columns),
+                  GetHeight() / static_cast<float>(rows < 1 ? 1 : rows));
 }
 
 void KC_QUAD::SetSizeWH(float width, float height)
@@ -258,8 +283,8 @@ void KC_QUAD::FitUVToTexture()
 {
     if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0)
         return;
-    SetUV(0.0f, 0.0f, static_cast<float>(static_cast<int>(GetWidth())) / static_cast<float>(texture->GetWidth()),
-          static_cast<float>(static_cast<int>(GetHeight())) / static_cast<float>(texture->GetHeight()));
+    SetUV(0.0f, 0.0f, WholeUnits(GetWidth()) / static_cast<float>(texture->GetWidth()),
+          WholeUnits(GetHeight()) / static_cast<float>(texture->GetHeight()));
 }
 
 uint32_t AlphaToByte(float alpha)

@@ -25,6 +25,22 @@ void SetPivotFromHotSpot(KS_TRANSFORM3* transform, int32_t code, float width, fl
 // else rounded to the nearest byte.
 uint32_t AlphaToByte(float alpha);
 
+// Cell `cell` of a columns x rows grid laid over (0, 0)-(1, 1), counted row
+// by row (column cell mod columns, row cell div columns): its corners as
+// fractions. Columns and rows below 1 count as 1, as an animation's grid.
+struct KS_GRID_CELL {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 1.0f;
+    float bottom = 1.0f;
+};
+KS_GRID_CELL GridCell(int32_t columns, int32_t rows, int32_t cell);
+
+// The integer part of a size, held to the 32-bit range (NaN as 0): how many
+// whole texels one-texel-per-unit UVs span. Sizes come from data, and a
+// float beyond that range has no integer part of 32 bits.
+float WholeUnits(float size);
+
 class KC_MESH {
 public:
     KC_MESH() = default;

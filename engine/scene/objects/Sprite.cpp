@@ -224,20 +224,16 @@ void G_SPRITE::GetTexel(KS_VEC2f& topLeft, KS_VEC2f& bottomRight) const
 
 void G_SPRITE::SetGridCell(int32_t columns, int32_t rows, int32_t cell)
 {
-    const int32_t col = cell % columns;
-    const int32_t row = cell / columns;
-    const float fc = static_cast<float>(columns);
-    const float fr = static_cast<float>(rows);
-    SetTexel(static_cast<float>(col) / fc, static_cast<float>(row) / fr, static_cast<float>(col + 1) / fc,
-             static_cast<float>(row + 1) / fr);
+    const KS_GRID_CELL corners = GridCell(columns, rows, cell);
+    SetTexel(corners.left, corners.top, corners.right, corners.bottom);
 }
 
 void G_SPRITE::FitTexelToSize()
 {
     if (!texture || texture->GetWidth() <= 0 || texture->GetHeight() <= 0)
         return;
-    SetTexel(0.0f, 0.0f, static_cast<float>(static_cast<int>(size_.x)) / static_cast<float>(texture->GetWidth()),
-             static_cast<float>(static_cast<int>(size_.y)) / static_cast<float>(texture->GetHeight()));
+    SetTexel(0.0f, 0.0f, WholeUnits(size_.x) / static_cast<float>(texture->GetWidth()),
+             WholeUnits(size_.y) / static_cast<float>(texture->GetHeight()));
 }
 
 void G_SPRITE::SetAlpha(float alpha)

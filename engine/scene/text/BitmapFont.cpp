@@ -2,12 +2,44 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
+#include <limits>
+
 namespace KEL {
 
 namespace {
 int32_t IntAttribute(const pugi::xml_node& node, const char* name)
 {
     return StringToInt(node.attribute(name).value());
+}
+
+// Glyph fields and the line height come from the font file, so their sums
+// and products are taken in 64 bits or doubles and held to the 32-bit range
+// the results are handed out in (NaN, from a NaN scale, as 0).
+int32_t ClampToInt32(int64_t value)
+{
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min())
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+int32_t ClampToInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// A glyph's advance with the letter spacing added.
+int64_t SpacedAdvance(int32_t advance, int32_t letterSpacing)
+{
+    return static_cast<int64_t>(advance) + letterSpacing;
 }
 } // namespace
 
@@ -34,8 +66,8 @@ KC_BITMAP_FONT::KC_BITMAP_FONT(const pugi::xml_node& font, KCTexture* texture, i
         g.xadvance = IntAttribute(c, "xadvance");
         g.left = static_cast<float>(g.x) / textureWidth;
         g.top = static_cast<float>(g.y) / textureHeight;
-        g.right = static_cast<float>(g.x + g.width) / textureWidth;
-        g.bottom = static_cast<float>(g.y + g.height) / textureHeight;
+        g.right = static_cast<float>(static_cast<int64_t>(g.x) + g.width) / textureWidth;
+        g.bottom = static_cast<float>(static_cast<int64_t>(g.y) + g.height) / textureHeight;
         glyphs_[IntAttribute(c, "id")] = g;
     }
     buffer_.assign(static_cast<size_t>(capacity <= kMinimumCapacity ? kMinimumCapacity : capacity) + 1, L'\0');
@@ -59,16 +91,16 @@ int32_t KC_BITMAP_FONT::GetTextWidth(const std::wstring& text) const
 {
     if (glyphs_.empty())
         return 0;
-    float width = 0.0f;
+    double width = 0.0;
     for (wchar_t ch : text) {
         if (ch == L'\n')
             break;
         const Glyph* glyph = FindGlyph(ch);
         if (!glyph || glyph->xadvance < 1)
             continue;
-        width += static_cast<float>(glyph->xadvance + letterSpacing_) * transform_.scale.x;
+        width += static_cast<double>(SpacedAdvance(glyph->xadvance, letterSpacing_)) * transform_.scale.x;
     }
-    return static_cast<int32_t>(width);
+    return ClampToInt32(width);
 }
 
 int32_t KC_BITMAP_FONT::GetCharAdvance(wchar_t code) const
@@ -79,9 +111,11 @@ int32_t KC_BITMAP_FONT::GetCharAdvance(wchar_t code) const
 
 int32_t KC_BITMAP_FONT::HorizontalOffset(int32_t width) const
 {
+    // In 64 bits: the negated width of -2^31 does not fit 32.
+    const int64_t w = width;
     switch (hotSpot_) {
-    case 1: case 4: case 7: return -width / 2;
-    case 2: case 5: case 8: return -width;
+    case 1: case 4: case 7: return ClampToInt32(-w / 2);
+    case 2: case 5: case 8: return ClampToInt32(-w);
     default: return 0;
     }
 }
@@ -93,16 +127,17 @@ int32_t KC_BITMAP_FONT::GetAlignOffset(const std::wstring& text) const
 
 int32_t KC_BITMAP_FONT::GetVerticalAlignOffset(const std::wstring& text) const
 {
-    int32_t lines = 1;
+    int64_t lines = 1;
     for (wchar_t ch : text) {
         if (ch == L'\n')
             ++lines;
     }
-    const int32_t total = lineHeight_ * lines;
+    // At most 2^31 x the text's length: no 64-bit overflow.
+    const int64_t total = static_cast<int64_t>(lineHeight_) * lines;
     switch (hotSpot_) {
-    case 1: return total / 2;
-    case 3: case 4: case 5: return -static_cast<int32_t>(static_cast<float>(total) * 0.5f);
-    case 6: case 7: case 8: return total / 2 - 1;
+    case 1: return ClampToInt32(total / 2);
+    case 3: case 4: case 5: return ClampToInt32(-(total / 2));
+    case 6: case 7: case 8: return ClampToInt32(total / 2 - 1);
     default: return 0;
     }
 }
@@ -123,19 +158,19 @@ void KC_BITMAP_FONT::DrawText(float x, float y, const std::wstring& text)
     const float top = y + static_cast<float>(GetVerticalAlignOffset(text));
     float offset = static_cast<float>(GetAlignOffset(text));
     float run = 0.0f;
-    int32_t line = 0;
+    double line = 0.0;
     for (size_t i = 0; i < text.size(); ++i) {
         const wchar_t ch = text[i];
         if (ch == L'\n') {
-            ++line;
+            line += 1.0;
             offset = static_cast<float>(GetAlignOffset(text.substr(i + 1)));
             run = 0.0f;
             continue;
         }
-        const int32_t advance = DrawChar(ch, x + run + offset,
-                                         top + static_cast<float>(line * (lineHeight_ + lineSpacing_)));
+        const double lineStep = static_cast<double>(lineHeight_) + lineSpacing_;
+        const int32_t advance = DrawChar(ch, x + run + offset, top + static_cast<float>(line * lineStep));
         if (GlyphToDraw(ch))
-            run += static_cast<float>(advance + letterSpacing_) * transform_.scale.x;
+            run += static_cast<float>(SpacedAdvance(advance, letterSpacing_)) * transform_.scale.x;
     }
 }
 
