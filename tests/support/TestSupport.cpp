@@ -104,4 +104,20 @@ int RunProcess(const std::vector<std::string>& argv, std::string* out)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+int RunUnprivileged(const std::function<int()>& body)
+{
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(254);
+        _exit(body() & 0xFF);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 } // namespace KelTest

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by the test suites.
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -34,5 +35,12 @@ std::string Join(std::initializer_list<std::string> pieces);
 // Runs argv with posix_spawnp and returns its exit status (-1 when it did
 // not exit normally); standard output is captured into *out when given.
 int RunProcess(const std::vector<std::string>& argv, std::string* out = nullptr);
+
+// Runs body in a forked child that cannot bypass file permissions: run as
+// root, the child first becomes the user and group "nobody" (65534), so a
+// folder made read-only really refuses writes. The child's result (0-255)
+// is returned, -1 when it did not exit normally. The folders the body
+// touches must be reachable by that user.
+int RunUnprivileged(const std::function<int()>& body);
 
 } // namespace KelTest
