@@ -1,6 +1,7 @@
 // One frame through the renderer on SDL's software renderer, compared with
 // a committed image: alpha-blended, additive and vertex-coloured textured
-// quads, a wrapped quad and a line of text in the baked DejaVu font.
+// quads, a wrapped quad, a checker of single texels drawn at scale 1 (sharp,
+// not resampled) and a line of text in the baked DejaVu font.
 //
 // To make the image again after a deliberate change, run the test with
 // KEL_UPDATE_GOLDEN=1; it then writes tests/foundation/golden/render_scene.png
@@ -54,6 +55,16 @@ std::vector<uint32_t> Checker()
     return pixels;
 }
 
+// 24 x 24 checker of single texels: opaque white and opaque dark blue.
+std::vector<uint32_t> FineChecker()
+{
+    std::vector<uint32_t> pixels(24 * 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            pixels[size_t(y * 24 + x)] = ((x + y) % 2) ? 0xFFFFFFFF : 0xFF102060;
+    return pixels;
+}
+
 std::filesystem::path GoldenPath()
 {
     return KelTest::SourceDir() / "tests/foundation/golden/render_scene.png";
@@ -74,6 +85,9 @@ TEST(RenderGolden, SceneMatchesTheCommittedImage)
     KCTexture* checker = renderer.CreateTexture(32, 32);
     ASSERT_NE(checker, nullptr);
     checker->SetPixels(Checker().data());
+    KCTexture* fine = renderer.CreateTexture(24, 24);
+    ASSERT_NE(fine, nullptr);
+    fine->SetPixels(FineChecker().data());
 
     const auto fonts = KelTest::SourceDir() / "Resources/data/share/fonts";
     pugi::xml_document description;
@@ -99,6 +113,8 @@ TEST(RenderGolden, SceneMatchesTheCommittedImage)
     const uint32_t green[4] = {0xC000C060, 0xC000C060, 0xC000C060, 0xC000C060};
     DrawQuad(188, 8, 24, 64, green, renderer.GetDefaultTexture(), textured);
     DrawQuad(216, 8, 32, 32, white, checker, textured | RenderFlag::kWrapU | RenderFlag::kWrapV, 2, 2);
+    // At scale 1, with the linear filter of the quads' word: texel for texel.
+    DrawQuad(220, 46, 24, 24, white, fine, textured);
     EXPECT_GT(font.DrawTextLiteral(8, 96, L"Solitaire AV Ёжик 42?"), 0);
 
     std::vector<uint32_t> pixels;
@@ -108,6 +124,12 @@ TEST(RenderGolden, SceneMatchesTheCommittedImage)
     gRenderer = nullptr;
     ASSERT_EQ(width, 256);
     ASSERT_EQ(height, 128);
+    const std::vector<uint32_t> fineTexels = FineChecker();
+    int blurred = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            blurred += (pixels[size_t((46 + y) * 256 + 220 + x)] & 0xFFFFFF) != (fineTexels[size_t(y * 24 + x)] & 0xFFFFFF);
+    EXPECT_EQ(blurred, 0) << "pixels of the single-texel checker that are not its texels";
 
     Platform::Image actual;
     actual.width = width;

@@ -84,20 +84,36 @@ protected:
     RecordingDrawDevice* device_ = nullptr;
 };
 
-// Where a design point lands in output pixels, straight from the camera
-// set-up: eye at (w/2, h/2, (h/2)/tan(pi/8)), the view turn of half a turn
-// of yaw and roll, a 45-degree perspective of aspect (w+1)/(h+1), the
-// letter-box scale, and normalised -1..1 covering the whole output.
-void ExpectedScreen(float x, float y, float designW, float designH, float outW, float outH, float letterX,
-                    float letterY, float& sx, float& sy)
+// Normalised coordinates of a design point at depth z, straight from the
+// camera set-up: eye at (w/2, h/2, (h/2)/tan(pi/8)), the view turn of half a
+// turn of yaw and roll, a 45-degree perspective of aspect (w+1)/(h+1) and the
+// letter-box scale.
+void ExpectedNormalised(double x, double y, double z, double designW, double designH, double letterX,
+                        double letterY, double& ndcX, double& ndcY)
 {
     const double t = std::tan(std::numbers::pi / 8.0);
     const double eyeZ = designH / 2.0 / t;
     const double aspect = (designW + 1.0) / (designH + 1.0);
-    const double ndcX = letterX * (x - designW / 2.0) * (1.0 / t / aspect) / eyeZ;
-    const double ndcY = letterY * -(y - designH / 2.0) * (1.0 / t) / eyeZ;
-    sx = float((ndcX + 1.0) * 0.5 * outW);
-    sy = float((1.0 - ndcY) * 0.5 * outH);
+    const double distance = eyeZ - z;
+    ndcX = letterX * (x - designW / 2.0) * (1.0 / t / aspect) / distance;
+    ndcY = letterY * -(y - designH / 2.0) * (1.0 / t) / distance;
+}
+
+// Where a design point lands in output pixels: its normalised coordinates
+// through the output mapping, which puts the design rectangle's edges (at
+// depth 0) on the whole pixels where the letter-boxed picture begins and
+// ends, centred in the output.
+void ExpectedScreen(float x, float y, float designW, float designH, float outW, float outH, float letterX,
+                    float letterY, float& sx, float& sy, float z = 0)
+{
+    double left, top, right, bottom, ndcX, ndcY;
+    ExpectedNormalised(0, 0, 0, designW, designH, letterX, letterY, left, top);
+    ExpectedNormalised(designW, designH, 0, designW, designH, letterX, letterY, right, bottom);
+    ExpectedNormalised(x, y, z, designW, designH, letterX, letterY, ndcX, ndcY);
+    const double pixelLeft = std::round((outW - outW * letterX) / 2), pixelRight = std::round((outW + outW * letterX) / 2);
+    const double pixelTop = std::round((outH - outH * letterY) / 2), pixelBottom = std::round((outH + outH * letterY) / 2);
+    sx = float(pixelLeft + (ndcX - left) / (right - left) * (pixelRight - pixelLeft));
+    sy = float(pixelTop + (ndcY - top) / (bottom - top) * (pixelBottom - pixelTop));
 }
 
 } // namespace
@@ -423,10 +439,36 @@ TEST_F(RendererTest, ProjectedCornersInAWindow)
         EXPECT_NEAR(call.vertices[i].x, sx, 0.01f) << i;
         EXPECT_NEAR(call.vertices[i].y, sy, 0.01f) << i;
     }
-    // Rows land exactly; columns within a fifth of a pixel.
-    EXPECT_NEAR(call.vertices[2].y, 768, 0.01f);
-    EXPECT_NEAR(call.vertices[2].x, 1024, 0.2f);
-    EXPECT_NEAR(call.vertices[0].x, 0, 0.2f);
+    // The design rectangle's corners land exactly on the output's, and
+    // whole design pixels on whole device pixels.
+    EXPECT_EQ(call.vertices[0].x, 0.0f);
+    EXPECT_EQ(call.vertices[0].y, 0.0f);
+    EXPECT_EQ(call.vertices[2].x, 1024.0f);
+    EXPECT_EQ(call.vertices[2].y, 768.0f);
+    EXPECT_EQ(call.vertices[4].x, 100.0f);
+    EXPECT_EQ(call.vertices[4].y, 200.0f);
+    EXPECT_EQ(call.vertices[6].x, 150.0f);
+    EXPECT_EQ(call.vertices[6].y, 260.0f);
+}
+
+// At scale 1 every whole design position lands on a whole device pixel,
+// across the whole screen: SDL's software renderer truncates positions, so
+// a hair below a whole pixel would move an edge by one.
+TEST_F(RendererTest, WholeDesignPixelsLandOnWholeDevicePixels)
+{
+    renderer_->BeginFrame();
+    for (int y = 0; y <= 768; y += 16)
+        for (int x = 0; x <= 1024; x += 16)
+            DrawQuad(Quad(float(x), float(y), 1, 1), nullptr, RenderFlag::kTexturedQuads);
+    renderer_->EndFrame();
+    int off = 0, checked = 0;
+    for (const auto& call : device_->Calls())
+        for (const auto& v : call.vertices) {
+            ++checked;
+            off += (v.x != std::round(v.x) || v.y != std::round(v.y)) ? 1 : 0;
+        }
+    EXPECT_EQ(checked, 65 * 49 * 4);
+    EXPECT_EQ(off, 0);
 }
 
 TEST_F(RendererTest, LetterBoxOnAWideDesktop)
@@ -451,11 +493,11 @@ TEST_F(RendererTest, LetterBoxOnAWideDesktop)
         EXPECT_NEAR(call.vertices[i].x, sx, 0.01f) << i;
         EXPECT_NEAR(call.vertices[i].y, sy, 0.01f) << i;
     }
-    // The design picture is 1440 pixels wide, 240 from each side (within
-    // the aspect's (w + 1) / (h + 1), a quarter pixel at this width).
-    EXPECT_NEAR(call.vertices[0].x, 240, 0.3f);
-    EXPECT_NEAR(call.vertices[1].x, 1680, 0.3f);
-    EXPECT_NEAR(call.vertices[2].y, 1080, 0.01f);
+    // The design picture is 1440 pixels wide, 240 from each side.
+    EXPECT_EQ(call.vertices[0].x, 240.0f);
+    EXPECT_EQ(call.vertices[1].x, 1680.0f);
+    EXPECT_EQ(call.vertices[0].y, 0.0f);
+    EXPECT_EQ(call.vertices[2].y, 1080.0f);
 }
 
 TEST_F(RendererTest, LetterBoxCases)
@@ -483,19 +525,17 @@ TEST_F(RendererTest, LetterBoxCases)
         EXPECT_EQ(renderer_->GetBackBufferWidth(), screenBuffer ? c.screenW : 1024);
 
         // The design picture lands centred on the output at the scaled size
-        // (the bars are what is left), within the aspect's (w + 1) / (h + 1)
-        // across and exactly down.
+        // (the bars are what is left), its edges on whole pixels.
         renderer_->BeginFrame();
         DrawQuad(Quad(0, 0, 1024, 768), nullptr, RenderFlag::kTexturedQuads);
         renderer_->EndFrame();
         const auto& call = LastCall();
         const float pictureW = float(c.screenW) * c.scaleX, pictureH = float(c.screenH) * c.scaleY;
         const float left = (float(c.screenW) - pictureW) / 2, top = (float(c.screenH) - pictureH) / 2;
-        const float across = 0.2f * pictureW / 1024; // a fifth of a design pixel
-        EXPECT_NEAR(call.vertices[0].x, left, across);
-        EXPECT_NEAR(call.vertices[0].y, top, 0.01f);
-        EXPECT_NEAR(call.vertices[2].x, left + pictureW, across);
-        EXPECT_NEAR(call.vertices[2].y, top + pictureH, 0.01f);
+        EXPECT_EQ(call.vertices[0].x, left);
+        EXPECT_EQ(call.vertices[0].y, top);
+        EXPECT_EQ(call.vertices[2].x, left + pictureW);
+        EXPECT_EQ(call.vertices[2].y, top + pictureH);
     }
 }
 
@@ -517,8 +557,13 @@ TEST_F(RendererTest, WorldTransformAndDepthGoThroughTheProjection)
     const float eyeZ = 384.0f / std::tan(std::numbers::pi_v<float> / 8);
     DrawQuad(Quad(0, 0, 1024, 768, 0xFFFFFFFF, 0, 0, 1, 1, -eyeZ), nullptr, RenderFlag::kTexturedQuads);
     renderer_->Flush();
+    EXPECT_NEAR(LastCall().vertices[0].x, 256, 0.05f);
     EXPECT_NEAR(LastCall().vertices[0].y, 192, 0.05f);
+    EXPECT_NEAR(LastCall().vertices[2].x, 768, 0.05f);
     EXPECT_NEAR(LastCall().vertices[2].y, 576, 0.05f);
+    ExpectedScreen(1024, 768, 1024, 768, 1024, 768, 1, 1, sx, sy, -eyeZ);
+    EXPECT_NEAR(LastCall().vertices[2].x, sx, 0.01f);
+    EXPECT_NEAR(LastCall().vertices[2].y, sy, 0.01f);
 
     // Behind the eye: dropped, not drawn mirrored.
     device_->ClearLog();
@@ -792,6 +837,46 @@ TEST(RendererThreads, TextureFromASecondThreadIsDrawnOnTheMainThread)
     ASSERT_EQ(w, 64);
     EXPECT_EQ(pixels[32 * 64 + 10] & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(pixels[32 * 64 + 54] & 0xFFFFFF, 0x0000FFu);
+}
+
+// A sprite drawn at scale 1 shows its texels one to one on the software
+// renderer, with either filter: a checker of single texels stays sharp, and
+// nothing is drawn beside it.
+TEST(RendererPixels, SpriteAtScaleOneIsDrawnTexelForTexel)
+{
+    constexpr int kW = 256, kH = 192, kSide = 32, kX = 40, kY = 30;
+    auto device = Platform::CreateOffscreenDrawDevice(kW, kH);
+    ASSERT_TRUE(device);
+    KCRenderer renderer;
+    ASSERT_EQ(renderer.Init(std::move(device)), 1);
+    renderer.SetMode(kW, kH, false, false);
+    renderer.SetClearColor(0xFF000000);
+    std::vector<uint32_t> texels(kSide * kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            texels[size_t(y * kSide + x)] = ((x + y) % 2) ? 0xFFFFFFFF : 0xFFFF0000;
+    KCTexture* texture = renderer.CreateTexture(kSide, kSide);
+    ASSERT_NE(texture, nullptr);
+    texture->SetPixels(texels.data());
+    for (uint32_t flags : {RenderFlag::kTexturedQuads, RenderFlag::kTexturedQuads & ~RenderFlag::kFilterMask}) {
+        SCOPED_TRACE(testing::Message() << std::hex << flags);
+        ASSERT_EQ(renderer.BeginFrame(), 1);
+        Quad quad(kX, kY, kSide, kSide);
+        ASSERT_EQ(renderer.Draw(quad.v, texture, &flags, 4, kQuadIndices, 6), 1);
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer.ReadPixels(pixels, w, h));
+        renderer.EndFrame();
+        ASSERT_EQ(w, kW);
+        int differing = 0;
+        for (int y = kY - 2; y < kY + kSide + 2; ++y)
+            for (int x = kX - 2; x < kX + kSide + 2; ++x) {
+                const bool inside = x >= kX && x < kX + kSide && y >= kY && y < kY + kSide;
+                const uint32_t expected = inside ? texels[size_t((y - kY) * kSide + (x - kX))] : 0xFF000000u;
+                differing += (pixels[size_t(y * kW + x)] & 0xFFFFFF) != (expected & 0xFFFFFF) ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0) << "of " << (kSide + 4) * (kSide + 4);
+    }
 }
 
 // ---------------------------------------------------------------------------

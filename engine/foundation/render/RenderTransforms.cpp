@@ -28,6 +28,19 @@ KS_VEC3f Normalised(const KS_VEC3f& v)
     return {v.x / length, v.y / length, v.z / length};
 }
 
+// Normalised x, y of a point through the frame matrix; false when it is not
+// in front of the eye.
+bool Normalise(const KS_MATRIX& frame, float x, float y, float& ndcX, float& ndcY)
+{
+    float clip[4];
+    frame.Transform(x, y, 0.0f, clip);
+    if (!(clip[3] > 0.0f))
+        return false;
+    ndcX = clip[0] / clip[3];
+    ndcY = clip[1] / clip[3];
+    return std::isfinite(ndcX) && std::isfinite(ndcY);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -165,14 +178,6 @@ void KS_MATRIX::Transform(float x, float y, float z, float out[4]) const
         out[j] = x * m[0][j] + y * m[1][j] + z * m[2][j] + m[3][j];
 }
 
-void KS_MATRIX::TransformPoint(float& x, float& y, float& z) const
-{
-    const float px = x, py = y, pz = z;
-    x = px * m[0][0] + py * m[1][0] + pz * m[2][0] + m[3][0];
-    y = px * m[0][1] + py * m[1][1] + pz * m[2][1] + m[3][1];
-    z = px * m[0][2] + py * m[1][2] + pz * m[2][2] + m[3][2];
-}
-
 // ---------------------------------------------------------------------------
 // Camera
 // ---------------------------------------------------------------------------
@@ -198,6 +203,44 @@ void KCCamera::UpdateView()
         matrix_.m[2][c] = columns[c]->z;
         matrix_.m[3][c] = -Dot(*columns[c], eye_);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Output mapping
+// ---------------------------------------------------------------------------
+
+void KS_OUTPUT_MAPPING::FitViewport(int outputWidth, int outputHeight)
+{
+    scaleX = float(outputWidth) * 0.5f;
+    offsetX = scaleX;
+    scaleY = -float(outputHeight) * 0.5f;
+    offsetY = float(outputHeight) * 0.5f;
+    designPixelX = designPixelY = 1.0f;
+}
+
+void KS_OUTPUT_MAPPING::Fit(const KS_MATRIX& frame, int designWidth, int designHeight, float letterX,
+                            float letterY, int outputWidth, int outputHeight)
+{
+    FitViewport(outputWidth, outputHeight);
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    if (designWidth <= 0 || designHeight <= 0 || outputWidth <= 0 || outputHeight <= 0 ||
+        !Normalise(frame, 0.0f, 0.0f, left, top) ||
+        !Normalise(frame, float(designWidth), float(designHeight), right, bottom) || right == left ||
+        bottom == top)
+        return;
+    // The picture's edges on whole pixels, centred in the output.
+    const float pictureWidth = float(outputWidth) * letterX;
+    const float pictureHeight = float(outputHeight) * letterY;
+    const float pixelLeft = std::round((float(outputWidth) - pictureWidth) * 0.5f);
+    const float pixelRight = std::round((float(outputWidth) + pictureWidth) * 0.5f);
+    const float pixelTop = std::round((float(outputHeight) - pictureHeight) * 0.5f);
+    const float pixelBottom = std::round((float(outputHeight) + pictureHeight) * 0.5f);
+    scaleX = (pixelRight - pixelLeft) / (right - left);
+    offsetX = pixelLeft - left * scaleX;
+    scaleY = (pixelBottom - pixelTop) / (bottom - top);
+    offsetY = pixelTop - top * scaleY;
+    designPixelX = (pixelRight - pixelLeft) / float(designWidth);
+    designPixelY = (pixelBottom - pixelTop) / float(designHeight);
 }
 
 } // namespace KEL

@@ -1,15 +1,20 @@
 #pragma once
-// The renderer's matrix and camera maths.
+// The renderer's matrix and camera maths, and the output mapping that puts
+// projected positions onto the device.
 //
 // Row-vector convention throughout: a point is a row vector multiplied from
 // the left, the translation is the last row, and Product(a, b) sends a point
 // through a first, then b. A vertex goes world -> camera -> view turn ->
-// projection (with the letter-box) -> perspective divide:
+// projection (with the letter-box) -> perspective divide -> output mapping:
 //
 //   KS_MATRIX frame = KS_MATRIX::Product(KS_MATRIX::Product(camera, view), projection);
-//   float clip[4];
-//   frame.Transform(x, y, z, clip); // then x / w, y / w
+//   KS_OUTPUT_MAPPING mapping;
+//   mapping.Fit(frame, 1024, 768, 1.0f, 1.0f, outputWidth, outputHeight);
+//   float x, y, w;
+//   if (mapping.Project(frame, px, py, pz, x, y, w)) ... // device pixels
 #include "engine/foundation/core/BaseTypes.h"
+
+#include <cstdint>
 
 namespace KEL {
 
@@ -49,7 +54,14 @@ struct KS_MATRIX {
     // (x, y, z, 1) x this, all four components.
     void Transform(float x, float y, float z, float out[4]) const;
     // (x, y, z, 1) x this without the fourth column (affine matrices).
-    void TransformPoint(float& x, float& y, float& z) const;
+    // Inline: every vertex of every draw goes through it.
+    void TransformPoint(float& x, float& y, float& z) const
+    {
+        const float px = x, py = y, pz = z;
+        x = px * m[0][0] + py * m[1][0] + pz * m[2][0] + m[3][0];
+        y = px * m[0][1] + py * m[1][1] + pz * m[2][1] + m[3][1];
+        z = px * m[0][2] + py * m[1][2] + pz * m[2][2] + m[3][2];
+    }
 };
 
 // A look-at camera: the view matrix and its eye, look, up and right vectors.
@@ -76,6 +88,69 @@ private:
     KS_VEC3f look_{0.0f, 0.0f, 1.0f};
     KS_VEC3f up_{0.0f, 1.0f, 0.0f};
     KS_VEC3f right_{1.0f, 0.0f, 0.0f};
+};
+
+// Where normalised device coordinates land in device pixels. The mapping is
+// fitted to the frame matrix: the design rectangle's left and right edges
+// (and top and bottom) at depth 0 land exactly on whole device pixels, the
+// edges of the picture the letter-box leaves (its full width and height
+// when there is none). SDL puts pixel centres at half pixels, so design
+// pixels then cover whole device pixels at scale 1, and positions within a
+// thousandth of a pixel of a whole one are put on it: the perspective maths
+// in float leaves that much noise, and SDL's software renderer truncates
+// positions, so 99.9999 would lose a whole pixel.
+struct KS_OUTPUT_MAPPING {
+    float scaleX = 1.0f;
+    float offsetX = 0.0f;
+    float scaleY = -1.0f;
+    float offsetY = 0.0f;
+    // Device pixels per design pixel along x and y.
+    float designPixelX = 1.0f;
+    float designPixelY = 1.0f;
+
+    // frame: camera x view x projection. letterX, letterY: the letter-box
+    // scales (the fraction of the output the design picture covers).
+    void Fit(const KS_MATRIX& frame, int designWidth, int designHeight, float letterX, float letterY,
+             int outputWidth, int outputHeight);
+    // The plain viewport: normalised -1..1 covers the whole output.
+    void FitViewport(int outputWidth, int outputHeight);
+
+    // Normalised coordinates to device pixels.
+    void Apply(float ndcX, float ndcY, float& x, float& y) const
+    {
+        x = Snapped(ndcX * scaleX + offsetX);
+        y = Snapped(ndcY * scaleY + offsetY);
+    }
+    // A point through the frame matrix, the perspective divide and Apply.
+    // w is the clip w (the distance along the view); false, with x and y 0,
+    // when the point is not in front of the eye. Inline, as every vertex of
+    // a flush goes through it.
+    bool Project(const KS_MATRIX& frame, float px, float py, float pz, float& x, float& y, float& w) const
+    {
+        const auto& m = frame.m;
+        w = px * m[0][3] + py * m[1][3] + pz * m[2][3] + m[3][3];
+        if (!(w > 0.0f)) {
+            x = y = 0.0f;
+            return false;
+        }
+        const float inverse = 1.0f / w;
+        Apply((px * m[0][0] + py * m[1][0] + pz * m[2][0] + m[3][0]) * inverse,
+              (px * m[0][1] + py * m[1][1] + pz * m[2][1] + m[3][1]) * inverse, x, y);
+        return true;
+    }
+
+    // Positions this close to a whole device pixel are put on it.
+    static constexpr float kSnapDistance = 1e-3f;
+    static float Snapped(float value)
+    {
+        // Far off the target there is nothing to align (and no int to
+        // round through); NaN stays NaN.
+        if (!(value > -8388608.0f && value < 8388608.0f))
+            return value;
+        const float whole = float(int32_t(value + (value < 0.0f ? -0.5f : 0.5f)));
+        const float distance = value - whole;
+        return (distance <= kSnapDistance && distance >= -kSnapDistance) ? whole : value;
+    }
 };
 
 } // namespace KEL

@@ -494,27 +494,19 @@ void KCRenderer::Flush()
     pendingIndices_ = 0;
 }
 
-// Camera, view turn and projection, the perspective divide, and the
-// viewport: normalised x and y of -1..1 cover the whole output.
+// Camera, view turn and projection, the perspective divide, and the output
+// mapping, fitted to the frame so that the design picture's edges land on
+// whole device pixels.
 void KCRenderer::ProjectBatch(int outputWidth, int outputHeight)
 {
+    mapping_.Fit(frame_, designWidth_, designHeight_, letterBox_.m[0][0], letterBox_.m[1][1], outputWidth,
+                 outputHeight);
     screen_.resize(pendingVertices_);
     depth_.resize(pendingVertices_);
-    const float halfWidth = float(outputWidth) * 0.5f;
-    const float halfHeight = float(outputHeight) * 0.5f;
     for (uint32_t i = 0; i < pendingVertices_; ++i) {
         const KS_VERTEX& in = batch_[i];
         Platform::DrawVertex& out = screen_[i];
-        float clip[4];
-        frame_.Transform(in.x, in.y, in.z, clip);
-        depth_[i] = clip[3];
-        if (clip[3] > 0.0f) {
-            const float inverse = 1.0f / clip[3];
-            out.x = (clip[0] * inverse + 1.0f) * halfWidth;
-            out.y = (1.0f - clip[1] * inverse) * halfHeight;
-        } else {
-            out.x = out.y = 0.0f;
-        }
+        mapping_.Project(frame_, in.x, in.y, in.z, out.x, out.y, depth_[i]);
         out.SetColor(in.color);
         out.u = in.u;
         out.v = in.v;

@@ -205,6 +205,8 @@ public:
     const KS_MATRIX& GetLetterBoxMatrix() const { return letterBox_; }
     // Letter-box x projection.
     const KS_MATRIX& GetProjectionMatrix() const { return projection_; }
+    // Where the last flush put normalised coordinates on the device.
+    const KS_OUTPUT_MAPPING& GetOutputMapping() const { return mapping_; }
     Platform::DrawDevice* GetDevice() const { return device_.get(); }
     Platform::NativeWindowHandle GetWindow() const { return window_; }
 
@@ -259,6 +261,7 @@ private:
     KS_MATRIX letterBox_;
     KS_MATRIX projection_;
     KS_MATRIX frame_; // camera x view x projection
+    KS_OUTPUT_MAPPING mapping_; // normalised coordinates to device pixels
     float farPlane_ = 0.0f;
     KCCamera cameraA_;
     KCCamera cameraB_;
