@@ -1,6 +1,7 @@
 #include "engine/foundation/render/Renderer.h"
 
 #include "engine/foundation/core/Callback.h"
+#include "engine/foundation/render/PrimitiveQuads.h"
 #include "engine/foundation/render/TextureWrap.h"
 #include "engine/platform/DrawDevice.h"
 
@@ -42,10 +43,17 @@ bool OnDeviceRange(const Platform::DrawVertex& v)
            std::isfinite(v.u) && std::isfinite(v.v);
 }
 
+// The primitive kind of a word: 0 points, 1 lines, 2 triangles, 3 point
+// sprites, 4-7 nothing.
+uint32_t PrimitiveKind(uint32_t flags)
+{
+    return (flags & RenderFlag::kPrimitiveMask) >> RenderFlag::kPrimitiveShift;
+}
+
 // Vertices (or indices) per primitive of the word's primitive kind.
 uint32_t PrimitiveSize(uint32_t flags)
 {
-    const uint32_t kind = (flags & RenderFlag::kPrimitiveMask) >> RenderFlag::kPrimitiveShift;
+    const uint32_t kind = PrimitiveKind(flags);
     return (kind == 0 || kind == 3) ? 1u : kind == 1 ? 2u : 3u;
 }
 
@@ -132,7 +140,8 @@ void KCRenderer::CollectReleased()
 // ---------------------------------------------------------------------------
 
 KCRenderer::KCRenderer()
-    : batch_(kBatchVertices), batchIndices_(kBatchIndices), wrap_(std::make_unique<KCTextureWrap>())
+    : batch_(kBatchVertices), batchIndices_(kBatchIndices), wrap_(std::make_unique<KCTextureWrap>()),
+      quads_(std::make_unique<KCPrimitiveQuads>())
 {
 }
 
@@ -215,6 +224,7 @@ int KCRenderer::ResetDevice()
     linearFilter_ = false;
     wrapU_ = wrapV_ = false;
     depthTest_ = lighting_ = antialias_ = false;
+    pointSize_ = 1.0f;
     // Yaw and roll of half a turn each: y points down and z into the screen.
     view_ = KS_MATRIX::RotationYawPitchRoll(kPi, 0.0f, kPi);
     ComputeLetterBoxAndProjection();
@@ -320,6 +330,15 @@ bool KCRenderer::ReadPixels(std::vector<uint32_t>& argb, int& width, int& height
         return false;
     Flush();
     return device_->ReadPixels(argb, width, height);
+}
+
+void KCRenderer::SetPointSize(float size)
+{
+    const float clamped = size >= 1.0f ? size : 1.0f; // NaN too
+    if (clamped == pointSize_)
+        return;
+    Flush();
+    pointSize_ = clamped;
 }
 
 void KCRenderer::SetWorldTransform(const KS_TRANSFORM3& transform)
@@ -472,13 +491,13 @@ void KCRenderer::Flush()
 {
     if (pendingVertices_ == 0)
         return;
-    const uint32_t kind = (state_ & RenderFlag::kPrimitiveMask) >> RenderFlag::kPrimitiveShift;
-    // Only triangle lists are drawn: the game draws nothing else.
-    if (device_ && kind == 2 && pendingIndices_ >= 3) {
+    const uint32_t kind = PrimitiveKind(state_);
+    // Kinds 4-7 draw nothing.
+    if (device_ && kind <= 3 && pendingIndices_ >= PrimitiveSize(state_)) {
         int width = 0, height = 0;
         device_->GetOutputSize(width, height);
         ProjectBatch(width, height);
-        BuildTriangles();
+        BuildTriangles(kind);
         if (!triangles_.empty()) {
             Platform::DrawState drawState;
             drawState.blend = !blendEnabled_ ? Platform::BlendMode::None
@@ -513,27 +532,49 @@ void KCRenderer::ProjectBatch(int outputWidth, int outputHeight)
     }
 }
 
-// Triangles that reach in front of the near plane or beyond the far plane,
-// or far outside the target, are dropped; the others go through the wrap
-// emulation, which cuts those whose texture coordinates leave [0, 1].
-void KCRenderer::BuildTriangles()
+// The batch's triangles: its own for triangle lists, quads made on the
+// device for points, lines and point sprites. Each then goes through the
+// culling and the wrap emulation.
+void KCRenderer::BuildTriangles(uint32_t kind)
 {
     triangles_.clear();
     const KCTexture* texture = currentTexture_ ? currentTexture_ : textures_.GetDefault();
     wrap_->Begin(wrapU_, wrapV_, texture ? texture->GetWidth() : 0, texture ? texture->GetHeight() : 0);
-    const uint32_t count = pendingIndices_ / 3 * 3;
-    for (uint32_t t = 0; t < count; t += 3) {
-        const int32_t a = batchIndices_[t], b = batchIndices_[t + 1], c = batchIndices_[t + 2];
-        const float wa = depth_[size_t(a)], wb = depth_[size_t(b)], wc = depth_[size_t(c)];
-        if (std::min({wa, wb, wc}) < kNearPlane * (1.0f - KCTextureWrap::kEpsilon) ||
-            std::max({wa, wb, wc}) > farPlane_)
-            continue;
-        if (!OnDeviceRange(screen_[size_t(a)]) || !OnDeviceRange(screen_[size_t(b)]) ||
-            !OnDeviceRange(screen_[size_t(c)]))
-            continue;
-        wrap_->AddTriangle(screen_, a, b, c, triangles_);
+    if (kind == 2) {
+        const uint32_t count = pendingIndices_ / 3 * 3;
+        for (uint32_t t = 0; t < count; t += 3)
+            AddTriangle(batchIndices_[t], batchIndices_[t + 1], batchIndices_[t + 2]);
+    } else {
+        quads_->Begin(mapping_.designPixelX, mapping_.designPixelY, pointSize_);
+        primitives_.clear();
+        if (kind == 1) {
+            for (uint32_t i = 0; i + 1 < pendingIndices_; i += 2)
+                quads_->AddLine(screen_, depth_, batchIndices_[i], batchIndices_[i + 1], primitives_);
+        } else {
+            for (uint32_t i = 0; i < pendingIndices_; ++i) {
+                if (kind == 3)
+                    quads_->AddPointSprite(screen_, depth_, batchIndices_[i], primitives_);
+                else
+                    quads_->AddPoint(screen_, depth_, batchIndices_[i], primitives_);
+            }
+        }
+        for (size_t t = 0; t + 2 < primitives_.size(); t += 3)
+            AddTriangle(primitives_[t], primitives_[t + 1], primitives_[t + 2]);
     }
     KCTextureWrap::ClampCoordinates(screen_);
+}
+
+// A triangle that reaches in front of the near plane or beyond the far
+// plane, or far outside the target, is dropped; the others go through the
+// wrap emulation, which cuts those whose texture coordinates leave [0, 1].
+void KCRenderer::AddTriangle(int32_t a, int32_t b, int32_t c)
+{
+    const float wa = depth_[size_t(a)], wb = depth_[size_t(b)], wc = depth_[size_t(c)];
+    if (std::min({wa, wb, wc}) < kNearPlane * (1.0f - KCTextureWrap::kEpsilon) || std::max({wa, wb, wc}) > farPlane_)
+        return;
+    if (!OnDeviceRange(screen_[size_t(a)]) || !OnDeviceRange(screen_[size_t(b)]) || !OnDeviceRange(screen_[size_t(c)]))
+        return;
+    wrap_->AddTriangle(screen_, a, b, c, triangles_);
 }
 
 } // namespace KEL

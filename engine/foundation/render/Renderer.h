@@ -11,8 +11,9 @@
 // the design size pixel-exactly onto the back buffer.
 //
 // The renderer's parts: this file (batching, state, frames and device
-// resets), RenderTransforms.h (matrices and camera), TextureTable.h
-// (textures) and TextureWrap.h (texture repeat and clamp on the device).
+// resets), RenderTransforms.h (matrices, camera and the output mapping),
+// TextureTable.h (textures), TextureWrap.h (texture repeat and clamp on the
+// device) and PrimitiveQuads.h (points, lines and point sprites as quads).
 //
 // Main thread only, except the texture functions: a texture may be loaded
 // or created on another thread; its pixels are decoded there and the device
@@ -95,6 +96,7 @@ struct KS_GEOMETRY {
     void ScrollTexCoords(float du, float dv);
 };
 
+class KCPrimitiveQuads;
 class KCTextureWrap;
 
 class KCRenderer {
@@ -151,6 +153,12 @@ public:
     // World matrix = identity composed with the transform (not its parents).
     void SetWorldTransform(const KS_TRANSFORM3& transform);
     const KS_MATRIX& GetWorldMatrix() const { return world_; }
+
+    // The side of point sprites in design pixels: at least 1, the device's
+    // smallest point, and 1 again after a device reset. A change draws the
+    // pending batch first.
+    void SetPointSize(float size);
+    float GetPointSize() const { return pointSize_; }
 
     void SetClearColor(uint32_t argb) { clearColor_ = argb; }
     uint32_t GetClearColor() const { return clearColor_; }
@@ -219,7 +227,8 @@ private:
     void UpdateFrameMatrix();
     void ComputeLetterBoxAndProjection();
     void ProjectBatch(int outputWidth, int outputHeight);
-    void BuildTriangles();
+    void BuildTriangles(uint32_t kind);
+    void AddTriangle(int32_t a, int32_t b, int32_t c);
     // Flushes first when the texture is bound, then deletes it.
     void DestroyTexture(KCTexture* texture);
     void CollectReleased();
@@ -249,6 +258,7 @@ private:
     bool depthTest_ = false;   // kept, not drawn: painter's order is all the game uses
     bool lighting_ = false;    // kept, not drawn
     bool antialias_ = false;   // kept, not drawn
+    float pointSize_ = 1.0f;
 
     // The batch, world-transformed.
     std::vector<KS_VERTEX> batch_;
@@ -271,7 +281,9 @@ private:
     std::vector<Platform::DrawVertex> screen_;
     std::vector<float> depth_;        // clip w per vertex, for the near plane
     std::vector<int32_t> triangles_;
+    std::vector<int32_t> primitives_; // the quads of points, lines and sprites
     std::unique_ptr<KCTextureWrap> wrap_;
+    std::unique_ptr<KCPrimitiveQuads> quads_;
 
     KCTextureTable textures_;
 };
