@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <unordered_set>
 
 namespace KEL::Platform {
@@ -55,7 +57,10 @@ public:
         : window_(window), renderer_(renderer), ownsWindow_(ownsWindow)
     {
         SDL_RendererInfo info{};
-        software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        if (SDL_GetRendererInfo(renderer, &info) == 0) {
+            software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+            name_ = info.name ? info.name : "";
+        }
     }
 
     ~SdlDrawDevice() override
@@ -72,6 +77,8 @@ public:
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
+
+    std::string RendererName() const override { return name_; }
 
     void GetOutputSize(int& width, int& height) const override
     {
@@ -257,11 +264,74 @@ private:
     std::unordered_set<DeviceTexture*> textures_;
     DeviceTexture* blank_ = nullptr; // one of textures_, so resets bring it back
     bool software_ = false;
+    std::string name_;
     std::vector<float> uvScratch_;
     std::vector<uint32_t> padScratch_;
 };
 
+// The GL_RENDERER string of an OpenGL renderer's context ("" for other
+// renderers). SDL makes the context current when it creates the renderer;
+// glGetString is looked up through SDL, which loaded the GL library.
+std::string GlRendererOf(SDL_Renderer* renderer, SDL_Window* window)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return {};
+    if (!SDL_GL_GetCurrentContext() || SDL_GL_GetCurrentWindow() != window)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : std::string();
+}
+
+bool RenderDriverNamed()
+{
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return hint && *hint;
+}
+
+// Whether a GPU driver's device node exists: DRM's (Mesa's drivers, and
+// NVIDIA's with its DRM module) or NVIDIA's own.
+bool HasGpuDevice()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0)
+            return true;
+    }
+    return std::filesystem::exists("/dev/nvidiactl", error) || std::filesystem::exists("/dev/nvidia0", error);
+}
+
+// Defined at the end of this file, after the X11 headers, whose macros
+// (None, Status, ...) would clash with the names above.
+bool XServerMayRenderDirectly(SDL_Window* window);
+
+// Whether SDL's accelerated renderer could only run on a software
+// rasteriser, told without loading a GL driver (which alone costs tens of
+// megabytes and a good part of the start-up): no GPU device at all, or an
+// X server that renders to none.
+bool NoGpuFor(SDL_Window* window)
+{
+    return !HasGpuDevice() || !XServerMayRenderDirectly(window);
+}
+
 } // namespace
+
+bool IsSoftwareRasteriser(const std::string& glRenderer)
+{
+    std::string name = glRenderer;
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* known : {"llvmpipe", "softpipe", "lavapipe", "swrast", "software rasterizer",
+                              "software renderer", "gdi generic"}) {
+        if (name.find(known) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 std::unique_ptr<DrawDevice> CreateWindowDrawDevice(NativeWindowHandle window, bool vsync)
 {
@@ -275,7 +345,20 @@ std::unique_ptr<DrawDevice> CreateWindowDrawDevice(NativeWindowHandle window, bo
     // graphics API, which forgets where the window was placed.
     int x = 0, y = 0;
     SDL_GetWindowPosition(sdlWindow, &x, &y);
-    SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, flags);
+    // Without a GPU the accelerated renderer is a software rasteriser that
+    // draws the same picture as SDL's own software renderer for several
+    // times the memory, start-up time and processor time. Where no GPU can
+    // be there it is not made at all; where one might be, its GL renderer
+    // string tells.
+    const bool chooseFreely = !RenderDriverNamed();
+    SDL_Renderer* renderer = nullptr;
+    if (!chooseFreely || !NoGpuFor(sdlWindow)) {
+        renderer = SDL_CreateRenderer(sdlWindow, -1, flags);
+        if (renderer && chooseFreely && IsSoftwareRasteriser(GlRendererOf(renderer, sdlWindow))) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+    }
     if (!renderer)
         renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer)
@@ -306,4 +389,39 @@ std::unique_ptr<DrawDevice> CreateOffscreenDrawDevice(int width, int height)
     return std::make_unique<SdlDrawDevice>(window, renderer, true);
 }
 
+} // namespace KEL::Platform
+
+// The window-system query needs Xlib's types, which SDL_syswm.h brings.
+#include <SDL_syswm.h>
+
+namespace KEL::Platform {
+namespace {
+
+// On X11, whether the server offers rendering straight to a GPU: DRI3 or
+// DRI2 (Mesa's drivers) or NV-GLX (NVIDIA's). Xvfb, and servers whose own
+// acceleration would run on a software rasteriser, offer none. True when it
+// cannot be told (not X11, or Xlib not at hand). Xlib is the one SDL has
+// loaded, reached through SDL, so nothing links it.
+bool XServerMayRenderDirectly(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return true;
+    void* xlib = SDL_LoadObject("libX11.so.6");
+    if (!xlib)
+        return true;
+    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+    auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(xlib, "XQueryExtension"));
+    bool direct = !query;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        if (query && query(info.info.x11.display, extension, &opcode, &event, &error))
+            direct = true;
+    }
+    SDL_UnloadObject(xlib);
+    return direct;
+}
+
+} // namespace
 } // namespace KEL::Platform

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace KEL::Platform {
@@ -83,6 +84,10 @@ class DrawDevice {
 public:
     virtual ~DrawDevice() = default;
 
+    // What draws: SDL's name of its renderer ("software", "opengl", ...),
+    // or "recording".
+    virtual std::string RendererName() const = 0;
+
     // Size of what is drawn on, in device pixels.
     virtual void GetOutputSize(int& width, int& height) const = 0;
 
@@ -129,8 +134,17 @@ private:
 
 // The device of a window made by the platform's window code. The hardware
 // renderer is tried first, then the software one; vsync makes presenting
-// wait for the vertical retrace. Null when no renderer can be made.
+// wait for the vertical retrace. When the hardware renderer turns out to
+// run on a software rasteriser (no GPU: Mesa's llvmpipe on servers, virtual
+// machines and Xvfb), SDL's own software renderer is used instead: the same
+// picture for a fraction of the memory, start-up time and processor time.
+// A renderer named in SDL_RENDER_DRIVER is kept as it is. Null when no
+// renderer can be made.
 std::unique_ptr<DrawDevice> CreateWindowDrawDevice(NativeWindowHandle window, bool vsync = true);
+
+// Whether an OpenGL renderer string (GL_RENDERER) names a rasteriser that
+// runs on the processor ("llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe").
+bool IsSoftwareRasteriser(const std::string& glRenderer);
 
 // A device that draws into a hidden window of its own, width x height, with
 // whatever renderer SDL chooses (tests choose the software one). Null when

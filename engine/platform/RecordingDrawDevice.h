@@ -25,6 +25,7 @@ public:
     explicit RecordingDrawDevice(int width = 1024, int height = 768);
     ~RecordingDrawDevice() override;
 
+    std::string RendererName() const override { return "recording"; }
     void GetOutputSize(int& width, int& height) const override;
     DeviceTexture* CreateTexture(int width, int height, const uint32_t* argb) override;
     bool SetTexturePixels(DeviceTexture* texture, const uint32_t* argb) override;

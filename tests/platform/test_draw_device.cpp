@@ -3,6 +3,7 @@
 #include "engine/platform/DrawDevice.h"
 #include "engine/platform/Image.h"
 #include "engine/platform/RecordingDrawDevice.h"
+#include "engine/platform/Window.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -359,4 +360,96 @@ TEST(DrawDevice, StateOfEachDrawStaysWithIt)
     EXPECT_GT(Channel(PixelAt(pixels, w, 32 + 12, 4), 8), 30);
     EXPECT_TRUE(RgbNear(PixelAt(pixels, w, 12, 12), 0xFFFFFF));
     EXPECT_TRUE(RgbNear(PixelAt(pixels, w, 32 + 12, 12), 0x808080));
+}
+
+TEST(DrawDevice, SoftwareRasteriserNames)
+{
+    struct Case {
+        const char* name;
+        bool software;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"zink (lavapipe)", true},
+        {"Apple Software Renderer", true},
+        {"GDI Generic", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"virgl (Intel(R) Iris(R) Xe Graphics)", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsSoftwareRasteriser(c.name), c.software) << c.name;
+}
+
+namespace {
+
+// Runs with SDL_RENDER_DRIVER set to the value (or unset for null) and puts
+// the test environment's value back afterwards.
+class RenderDriverEnvironment {
+public:
+    explicit RenderDriverEnvironment(const char* value)
+    {
+        if (const char* old = std::getenv("SDL_RENDER_DRIVER"))
+            saved_ = old;
+        if (value)
+            setenv("SDL_RENDER_DRIVER", value, 1);
+        else
+            unsetenv("SDL_RENDER_DRIVER");
+    }
+    ~RenderDriverEnvironment()
+    {
+        if (saved_.empty())
+            unsetenv("SDL_RENDER_DRIVER");
+        else
+            setenv("SDL_RENDER_DRIVER", saved_.c_str(), 1);
+    }
+
+private:
+    std::string saved_;
+};
+
+} // namespace
+
+// SDL's offscreen driver offers OpenGL through Mesa's llvmpipe, which is
+// what a machine without a GPU gets: the window's device draws with SDL's
+// software renderer instead.
+TEST(DrawDevice, WindowDeviceOverASoftwareRasteriserTakesTheSoftwareRenderer)
+{
+    ASSERT_TRUE(InitVideo());
+    NativeWindowHandle window = CreateMainWindow("", 64, 48);
+    ASSERT_TRUE(window);
+    std::unique_ptr<DrawDevice> device;
+    {
+        RenderDriverEnvironment noChoice(nullptr);
+        device = CreateWindowDrawDevice(window, false);
+    }
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->RendererName(), "software");
+    ASSERT_TRUE(device->Clear(0xFF336699));
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(device->ReadPixels(pixels, w, h));
+    EXPECT_EQ(w, 64);
+    EXPECT_TRUE(RgbNear(PixelAt(pixels, w, 10, 10), 0x336699, 0));
+}
+
+// A renderer asked for by name is what the window gets, rasteriser or not.
+TEST(DrawDevice, WindowDeviceKeepsTheRendererNamedInTheEnvironment)
+{
+    ASSERT_TRUE(InitVideo());
+    NativeWindowHandle window = CreateMainWindow("", 64, 48);
+    ASSERT_TRUE(window);
+    std::unique_ptr<DrawDevice> device;
+    {
+        RenderDriverEnvironment opengl("opengl");
+        device = CreateWindowDrawDevice(window, false);
+    }
+    ASSERT_TRUE(device);
+    if (device->RendererName() == "software")
+        GTEST_SKIP() << "no OpenGL renderer on this machine";
+    EXPECT_EQ(device->RendererName(), "opengl");
 }
