@@ -14,10 +14,10 @@ namespace {
 
 class SdlTexture final : public DeviceTexture {
 public:
-    SdlTexture(int width, int height, bool pad)
-        : DeviceTexture(width, height), padded(pad),
-          pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0u)
+    SdlTexture(int width, int height, bool pad, std::vector<uint32_t> argb)
+        : DeviceTexture(width, height), padded(pad), pixels(std::move(argb))
     {
+        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
     }
 
     SDL_Texture* handle = nullptr;
@@ -86,13 +86,15 @@ public:
             width = height = 0;
     }
 
-    DeviceTexture* CreateTexture(int width, int height, const uint32_t* argb) override
+    using DrawDevice::CreateTexture;
+    using DrawDevice::SetTexturePixels;
+
+    DeviceTexture* CreateTexture(int width, int height, std::vector<uint32_t> argb) override
     {
-        if (width <= 0 || height <= 0)
+        if (width <= 0 || height <= 0 ||
+            (!argb.empty() && argb.size() != static_cast<size_t>(width) * static_cast<size_t>(height)))
             return nullptr;
-        auto* texture = new SdlTexture(width, height, software_);
-        if (argb)
-            std::memcpy(texture->pixels.data(), argb, texture->pixels.size() * 4);
+        auto* texture = new SdlTexture(width, height, software_, std::move(argb));
         if (!Upload(*texture)) {
             delete texture;
             return nullptr;
@@ -101,12 +103,12 @@ public:
         return texture;
     }
 
-    bool SetTexturePixels(DeviceTexture* texture, const uint32_t* argb) override
+    bool SetTexturePixels(DeviceTexture* texture, std::vector<uint32_t> argb) override
     {
         auto* sdl = Find(texture);
-        if (!sdl || !argb)
+        if (!sdl || argb.size() != sdl->pixels.size())
             return false;
-        std::memcpy(sdl->pixels.data(), argb, sdl->pixels.size() * 4);
+        sdl->pixels = std::move(argb);
         if (!sdl->handle)
             return Upload(*sdl);
         return Fill(*sdl);
@@ -223,19 +225,27 @@ private:
         return Fill(texture);
     }
 
+    // The pixels straight from the kept copy; a padded texture's extra
+    // column and row (copies of the edge) from two small buffers, so no
+    // padded copy of the whole texture is made.
     bool Fill(SdlTexture& texture)
     {
         const int w = texture.Width(), h = texture.Height();
+        const SDL_Rect whole{0, 0, w, h};
+        if (SDL_UpdateTexture(texture.handle, &whole, texture.pixels.data(), w * 4) != 0)
+            return false;
         if (!texture.padded)
-            return SDL_UpdateTexture(texture.handle, nullptr, texture.pixels.data(), w * 4) == 0;
-        padScratch_.resize(static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1));
-        for (int y = 0; y <= h; ++y) {
-            const uint32_t* src = texture.pixels.data() + static_cast<size_t>(std::min(y, h - 1)) * w;
-            uint32_t* dst = padScratch_.data() + static_cast<size_t>(y) * (w + 1);
-            std::memcpy(dst, src, static_cast<size_t>(w) * 4);
-            dst[w] = src[w - 1];
-        }
-        return SDL_UpdateTexture(texture.handle, nullptr, padScratch_.data(), (w + 1) * 4) == 0;
+            return true;
+        std::vector<uint32_t> column(static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y)
+            column[size_t(y)] = texture.pixels[static_cast<size_t>(y) * w + size_t(w - 1)];
+        const uint32_t* last = texture.pixels.data() + static_cast<size_t>(h - 1) * w;
+        std::vector<uint32_t> row(last, last + w);
+        row.push_back(last[w - 1]);
+        const SDL_Rect right{w, 0, 1, h};
+        const SDL_Rect bottom{0, h, w + 1, 1};
+        return SDL_UpdateTexture(texture.handle, &right, column.data(), 4) == 0 &&
+               SDL_UpdateTexture(texture.handle, &bottom, row.data(), (w + 1) * 4) == 0;
     }
 
     void ApplyTextureStates(SdlTexture& texture, const DrawState& state)
@@ -266,7 +276,6 @@ private:
     bool software_ = false;
     std::string name_;
     std::vector<float> uvScratch_;
-    std::vector<uint32_t> padScratch_;
 };
 
 // The GL_RENDERER string of an OpenGL renderer's context ("" for other

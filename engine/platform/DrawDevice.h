@@ -91,11 +91,26 @@ public:
     // Size of what is drawn on, in device pixels.
     virtual void GetOutputSize(int& width, int& height) const = 0;
 
-    // A texture of width x height ARGB pixels (rows without padding). Null
-    // pixels give a transparent black texture. Null when it cannot be made.
-    virtual DeviceTexture* CreateTexture(int width, int height, const uint32_t* argb) = 0;
-    // Replaces all width x height pixels.
-    virtual bool SetTexturePixels(DeviceTexture* texture, const uint32_t* argb) = 0;
+    // A texture of width x height ARGB pixels (rows without padding). The
+    // device keeps the words it is given as its copy for resets, so a
+    // caller that moves them in makes no copy; no words give a transparent
+    // black texture. Null when it cannot be made or the words are not
+    // width x height.
+    virtual DeviceTexture* CreateTexture(int width, int height, std::vector<uint32_t> argb) = 0;
+    // The same from pixels the caller keeps (copied); null pixels give a
+    // transparent black texture.
+    DeviceTexture* CreateTexture(int width, int height, const uint32_t* argb)
+    {
+        return CreateTexture(width, height, CopyOf(width, height, argb));
+    }
+    // Replaces all width x height pixels (kept as the device's copy).
+    virtual bool SetTexturePixels(DeviceTexture* texture, std::vector<uint32_t> argb) = 0;
+    bool SetTexturePixels(DeviceTexture* texture, const uint32_t* argb)
+    {
+        if (!texture || !argb)
+            return false;
+        return SetTexturePixels(texture, CopyOf(texture->Width(), texture->Height(), argb));
+    }
     virtual void DestroyTexture(DeviceTexture* texture) = 0;
 
     // Fills the whole target with one colour.
@@ -127,6 +142,13 @@ public:
 
 protected:
     virtual bool RecreateTextures() = 0;
+
+    static std::vector<uint32_t> CopyOf(int width, int height, const uint32_t* argb)
+    {
+        if (!argb || width <= 0 || height <= 0)
+            return {};
+        return std::vector<uint32_t>(argb, argb + static_cast<size_t>(width) * static_cast<size_t>(height));
+    }
 
 private:
     std::atomic<DeviceState> state_{DeviceState::Working};

@@ -62,11 +62,12 @@ bool KCTextureTable::Upload(KCTexture& texture)
     std::lock_guard<std::mutex> lock(texture.pendingLock_);
     if (!texture.dirty_.load())
         return texture.device_ != nullptr;
+    // The pending pixels become the device's kept copy: no copy is made.
     bool ok = false;
     if (texture.device_) {
-        ok = device_->SetTexturePixels(texture.device_, texture.pending_.data());
+        ok = device_->SetTexturePixels(texture.device_, std::move(texture.pending_));
     } else {
-        texture.device_ = device_->CreateTexture(texture.width_, texture.height_, texture.pending_.data());
+        texture.device_ = device_->CreateTexture(texture.width_, texture.height_, std::move(texture.pending_));
         ok = texture.device_ != nullptr;
     }
     texture.failed_ = !ok;
