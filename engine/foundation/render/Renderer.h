@@ -213,8 +213,6 @@ public:
     const KS_MATRIX& GetLetterBoxMatrix() const { return letterBox_; }
     // Letter-box x projection.
     const KS_MATRIX& GetProjectionMatrix() const { return projection_; }
-    // Where the last flush put normalised coordinates on the device.
-    const KS_OUTPUT_MAPPING& GetOutputMapping() const { return mapping_; }
     Platform::DrawDevice* GetDevice() const { return device_.get(); }
     Platform::NativeWindowHandle GetWindow() const { return window_; }
 
