@@ -1,14 +1,20 @@
-// layer: kel_foundation
+// layer: kel_foundation SDL2::SDL2
 // A frame of 2,000 textured quads through KCRenderer (each quad its own
-// draw with its own world transform, as sprites draw) beside the same
-// screen-space quads handed straight to the draw device in one geometry
-// call, both on SDL's software renderer offscreen. The ratio printed at the
-// end is the renderer's CPU cost per frame over the bare device.
+// draw with its own world transform, as sprites draw) beside
+// - a plain SDL program drawing the same sprites: the vertices built each
+//   frame and handed to SDL_RenderGeometry in one call, which is what a
+//   program on SDL alone would pick (this benchmark includes SDL for it,
+//   as the property-list benchmark links libplist for its comparison);
+// - the screen-space quads the renderer makes, recorded once and handed
+//   straight to the draw device in one geometry call.
+// All on SDL's software renderer offscreen. The ratios printed at the end
+// are the renderer's CPU time per frame over each.
 #include "engine/foundation/render/Renderer.h"
 #include "engine/platform/DrawDevice.h"
 #include "engine/platform/RecordingDrawDevice.h"
 #include "bench/BenchSupport.h"
 
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -128,7 +134,66 @@ void BM_DeviceQuads(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kQuads);
 }
 
+// The same sprites from a program on SDL alone: a software renderer on a
+// hidden window, the 64 x 64 texture alpha-blended and linearly filtered as
+// the renderer's quads are, and each frame's vertices handed to
+// SDL_RenderGeometry in one call.
+void BM_PlainSdlQuads(benchmark::State& state)
+{
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no video");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
+                                          SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                        SDL_TEXTUREACCESS_STATIC, 64, 64)
+                                    : nullptr;
+    if (!texture) {
+        state.SkipWithError("no software renderer");
+    } else {
+        const std::vector<uint32_t> pixels = TexturePixels();
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), 64 * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        std::vector<SDL_Vertex> vertices(size_t(kQuads) * 4);
+        std::vector<int> indices;
+        for (int q = 0; q < kQuads; ++q)
+            for (uint16_t i : kQuadIndices)
+                indices.push_back(q * 4 + i);
+        const float corners[4][2] = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
+        for (auto _ : state) {
+            for (int q = 0; q < kQuads; ++q) {
+                float x, y;
+                Place(q, x, y);
+                for (int k = 0; k < 4; ++k) {
+                    SDL_Vertex& v = vertices[size_t(q) * 4 + size_t(k)];
+                    v.position = {x + corners[k][0], y + corners[k][1]};
+                    v.color = {255, 255, 255, 255};
+                    v.tex_coord = {corners[k][0] / 16, corners[k][1] / 16};
+                }
+            }
+            SDL_SetRenderDrawColor(renderer, 0x44, 0x44, 0x44, 0xFF);
+            SDL_RenderClear(renderer);
+            SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), indices.data(),
+                               int(indices.size()));
+            SDL_RenderPresent(renderer);
+        }
+        state.SetItemsProcessed(state.iterations() * kQuads);
+    }
+    if (texture)
+        SDL_DestroyTexture(texture);
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 BENCHMARK(BM_RendererQuads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSdlQuads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeviceQuads)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -138,5 +203,6 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
     KelBench::gUseCpuTime = true;
-    return KelBench::Run(argc, argv, {{"BM_RendererQuads", "BM_DeviceQuads"}});
+    return KelBench::Run(argc, argv,
+                         {{"BM_RendererQuads", "BM_PlainSdlQuads"}, {"BM_RendererQuads", "BM_DeviceQuads"}});
 }

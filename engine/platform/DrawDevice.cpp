@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <unordered_set>
 
 namespace KEL::Platform {
@@ -12,10 +14,10 @@ namespace {
 
 class SdlTexture final : public DeviceTexture {
 public:
-    SdlTexture(int width, int height, bool pad)
-        : DeviceTexture(width, height), padded(pad),
-          pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0u)
+    SdlTexture(int width, int height, bool pad, std::vector<uint32_t> argb)
+        : DeviceTexture(width, height), padded(pad), pixels(std::move(argb))
     {
+        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
     }
 
     SDL_Texture* handle = nullptr;
@@ -55,7 +57,10 @@ public:
         : window_(window), renderer_(renderer), ownsWindow_(ownsWindow)
     {
         SDL_RendererInfo info{};
-        software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        if (SDL_GetRendererInfo(renderer, &info) == 0) {
+            software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+            name_ = info.name ? info.name : "";
+        }
     }
 
     ~SdlDrawDevice() override
@@ -73,19 +78,23 @@ public:
         }
     }
 
+    std::string RendererName() const override { return name_; }
+
     void GetOutputSize(int& width, int& height) const override
     {
         if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0)
             width = height = 0;
     }
 
-    DeviceTexture* CreateTexture(int width, int height, const uint32_t* argb) override
+    using DrawDevice::CreateTexture;
+    using DrawDevice::SetTexturePixels;
+
+    DeviceTexture* CreateTexture(int width, int height, std::vector<uint32_t> argb) override
     {
-        if (width <= 0 || height <= 0)
+        if (width <= 0 || height <= 0 ||
+            (!argb.empty() && argb.size() != static_cast<size_t>(width) * static_cast<size_t>(height)))
             return nullptr;
-        auto* texture = new SdlTexture(width, height, software_);
-        if (argb)
-            std::memcpy(texture->pixels.data(), argb, texture->pixels.size() * 4);
+        auto* texture = new SdlTexture(width, height, software_, std::move(argb));
         if (!Upload(*texture)) {
             delete texture;
             return nullptr;
@@ -94,12 +103,12 @@ public:
         return texture;
     }
 
-    bool SetTexturePixels(DeviceTexture* texture, const uint32_t* argb) override
+    bool SetTexturePixels(DeviceTexture* texture, std::vector<uint32_t> argb) override
     {
         auto* sdl = Find(texture);
-        if (!sdl || !argb)
+        if (!sdl || argb.size() != sdl->pixels.size())
             return false;
-        std::memcpy(sdl->pixels.data(), argb, sdl->pixels.size() * 4);
+        sdl->pixels = std::move(argb);
         if (!sdl->handle)
             return Upload(*sdl);
         return Fill(*sdl);
@@ -216,19 +225,27 @@ private:
         return Fill(texture);
     }
 
+    // The pixels straight from the kept copy; a padded texture's extra
+    // column and row (copies of the edge) from two small buffers, so no
+    // padded copy of the whole texture is made.
     bool Fill(SdlTexture& texture)
     {
         const int w = texture.Width(), h = texture.Height();
+        const SDL_Rect whole{0, 0, w, h};
+        if (SDL_UpdateTexture(texture.handle, &whole, texture.pixels.data(), w * 4) != 0)
+            return false;
         if (!texture.padded)
-            return SDL_UpdateTexture(texture.handle, nullptr, texture.pixels.data(), w * 4) == 0;
-        padScratch_.resize(static_cast<size_t>(w + 1) * static_cast<size_t>(h + 1));
-        for (int y = 0; y <= h; ++y) {
-            const uint32_t* src = texture.pixels.data() + static_cast<size_t>(std::min(y, h - 1)) * w;
-            uint32_t* dst = padScratch_.data() + static_cast<size_t>(y) * (w + 1);
-            std::memcpy(dst, src, static_cast<size_t>(w) * 4);
-            dst[w] = src[w - 1];
-        }
-        return SDL_UpdateTexture(texture.handle, nullptr, padScratch_.data(), (w + 1) * 4) == 0;
+            return true;
+        std::vector<uint32_t> column(static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y)
+            column[size_t(y)] = texture.pixels[static_cast<size_t>(y) * w + size_t(w - 1)];
+        const uint32_t* last = texture.pixels.data() + static_cast<size_t>(h - 1) * w;
+        std::vector<uint32_t> row(last, last + w);
+        row.push_back(last[w - 1]);
+        const SDL_Rect right{w, 0, 1, h};
+        const SDL_Rect bottom{0, h, w + 1, 1};
+        return SDL_UpdateTexture(texture.handle, &right, column.data(), 4) == 0 &&
+               SDL_UpdateTexture(texture.handle, &bottom, row.data(), (w + 1) * 4) == 0;
     }
 
     void ApplyTextureStates(SdlTexture& texture, const DrawState& state)
@@ -257,11 +274,73 @@ private:
     std::unordered_set<DeviceTexture*> textures_;
     DeviceTexture* blank_ = nullptr; // one of textures_, so resets bring it back
     bool software_ = false;
+    std::string name_;
     std::vector<float> uvScratch_;
-    std::vector<uint32_t> padScratch_;
 };
 
+// The GL_RENDERER string of an OpenGL renderer's context ("" for other
+// renderers). SDL makes the context current when it creates the renderer;
+// glGetString is looked up through SDL, which loaded the GL library.
+std::string GlRendererOf(SDL_Renderer* renderer, SDL_Window* window)
+{
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return {};
+    if (!SDL_GL_GetCurrentContext() || SDL_GL_GetCurrentWindow() != window)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : std::string();
+}
+
+bool RenderDriverNamed()
+{
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return hint && *hint;
+}
+
+// Whether a GPU driver's device node exists: DRM's (Mesa's drivers, and
+// NVIDIA's with its DRM module) or NVIDIA's own.
+bool HasGpuDevice()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0)
+            return true;
+    }
+    return std::filesystem::exists("/dev/nvidiactl", error) || std::filesystem::exists("/dev/nvidia0", error);
+}
+
+// Defined at the end of this file, after the X11 headers, whose macros
+// (None, Status, ...) would clash with the names above.
+bool XServerMayRenderDirectly(SDL_Window* window);
+
+// Whether SDL's accelerated renderer could only run on a software
+// rasteriser, told without loading a GL driver (which alone costs tens of
+// megabytes and a good part of the start-up): no GPU device at all, or an
+// X server that renders to none.
+bool NoGpuFor(SDL_Window* window)
+{
+    return !HasGpuDevice() || !XServerMayRenderDirectly(window);
+}
+
 } // namespace
+
+bool IsSoftwareRasteriser(const std::string& glRenderer)
+{
+    std::string name = glRenderer;
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* known : {"llvmpipe", "softpipe", "lavapipe", "swrast", "software rasterizer",
+                              "software renderer", "gdi generic"}) {
+        if (name.find(known) != std::string::npos)
+            return true;
+    }
+    return false;
+}
 
 std::unique_ptr<DrawDevice> CreateWindowDrawDevice(NativeWindowHandle window, bool vsync)
 {
@@ -275,7 +354,20 @@ std::unique_ptr<DrawDevice> CreateWindowDrawDevice(NativeWindowHandle window, bo
     // graphics API, which forgets where the window was placed.
     int x = 0, y = 0;
     SDL_GetWindowPosition(sdlWindow, &x, &y);
-    SDL_Renderer* renderer = SDL_CreateRenderer(sdlWindow, -1, flags);
+    // Without a GPU the accelerated renderer is a software rasteriser that
+    // draws the same picture as SDL's own software renderer for several
+    // times the memory, start-up time and processor time. Where no GPU can
+    // be there it is not made at all; where one might be, its GL renderer
+    // string tells.
+    const bool chooseFreely = !RenderDriverNamed();
+    SDL_Renderer* renderer = nullptr;
+    if (!chooseFreely || !NoGpuFor(sdlWindow)) {
+        renderer = SDL_CreateRenderer(sdlWindow, -1, flags);
+        if (renderer && chooseFreely && IsSoftwareRasteriser(GlRendererOf(renderer, sdlWindow))) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+    }
     if (!renderer)
         renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer)
@@ -306,4 +398,39 @@ std::unique_ptr<DrawDevice> CreateOffscreenDrawDevice(int width, int height)
     return std::make_unique<SdlDrawDevice>(window, renderer, true);
 }
 
+} // namespace KEL::Platform
+
+// The window-system query needs Xlib's types, which SDL_syswm.h brings.
+#include <SDL_syswm.h>
+
+namespace KEL::Platform {
+namespace {
+
+// On X11, whether the server offers rendering straight to a GPU: DRI3 or
+// DRI2 (Mesa's drivers) or NV-GLX (NVIDIA's). Xvfb, and servers whose own
+// acceleration would run on a software rasteriser, offer none. True when it
+// cannot be told (not X11, or Xlib not at hand). Xlib is the one SDL has
+// loaded, reached through SDL, so nothing links it.
+bool XServerMayRenderDirectly(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return true;
+    void* xlib = SDL_LoadObject("libX11.so.6");
+    if (!xlib)
+        return true;
+    using QueryExtension = int (*)(Display*, const char*, int*, int*, int*);
+    auto query = reinterpret_cast<QueryExtension>(SDL_LoadFunction(xlib, "XQueryExtension"));
+    bool direct = !query;
+    for (const char* extension : {"DRI3", "DRI2", "NV-GLX"}) {
+        int opcode = 0, event = 0, error = 0;
+        if (query && query(info.info.x11.display, extension, &opcode, &event, &error))
+            direct = true;
+    }
+    SDL_UnloadObject(xlib);
+    return direct;
+}
+
+} // namespace
 } // namespace KEL::Platform

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace KEL::Platform {
@@ -83,14 +84,33 @@ class DrawDevice {
 public:
     virtual ~DrawDevice() = default;
 
+    // What draws: SDL's name of its renderer ("software", "opengl", ...),
+    // or "recording".
+    virtual std::string RendererName() const = 0;
+
     // Size of what is drawn on, in device pixels.
     virtual void GetOutputSize(int& width, int& height) const = 0;
 
-    // A texture of width x height ARGB pixels (rows without padding). Null
-    // pixels give a transparent black texture. Null when it cannot be made.
-    virtual DeviceTexture* CreateTexture(int width, int height, const uint32_t* argb) = 0;
-    // Replaces all width x height pixels.
-    virtual bool SetTexturePixels(DeviceTexture* texture, const uint32_t* argb) = 0;
+    // A texture of width x height ARGB pixels (rows without padding). The
+    // device keeps the words it is given as its copy for resets, so a
+    // caller that moves them in makes no copy; no words give a transparent
+    // black texture. Null when it cannot be made or the words are not
+    // width x height.
+    virtual DeviceTexture* CreateTexture(int width, int height, std::vector<uint32_t> argb) = 0;
+    // The same from pixels the caller keeps (copied); null pixels give a
+    // transparent black texture.
+    DeviceTexture* CreateTexture(int width, int height, const uint32_t* argb)
+    {
+        return CreateTexture(width, height, CopyOf(width, height, argb));
+    }
+    // Replaces all width x height pixels (kept as the device's copy).
+    virtual bool SetTexturePixels(DeviceTexture* texture, std::vector<uint32_t> argb) = 0;
+    bool SetTexturePixels(DeviceTexture* texture, const uint32_t* argb)
+    {
+        if (!texture || !argb)
+            return false;
+        return SetTexturePixels(texture, CopyOf(texture->Width(), texture->Height(), argb));
+    }
     virtual void DestroyTexture(DeviceTexture* texture) = 0;
 
     // Fills the whole target with one colour.
@@ -123,14 +143,30 @@ public:
 protected:
     virtual bool RecreateTextures() = 0;
 
+    static std::vector<uint32_t> CopyOf(int width, int height, const uint32_t* argb)
+    {
+        if (!argb || width <= 0 || height <= 0)
+            return {};
+        return std::vector<uint32_t>(argb, argb + static_cast<size_t>(width) * static_cast<size_t>(height));
+    }
+
 private:
     std::atomic<DeviceState> state_{DeviceState::Working};
 };
 
 // The device of a window made by the platform's window code. The hardware
 // renderer is tried first, then the software one; vsync makes presenting
-// wait for the vertical retrace. Null when no renderer can be made.
+// wait for the vertical retrace. When the hardware renderer turns out to
+// run on a software rasteriser (no GPU: Mesa's llvmpipe on servers, virtual
+// machines and Xvfb), SDL's own software renderer is used instead: the same
+// picture for a fraction of the memory, start-up time and processor time.
+// A renderer named in SDL_RENDER_DRIVER is kept as it is. Null when no
+// renderer can be made.
 std::unique_ptr<DrawDevice> CreateWindowDrawDevice(NativeWindowHandle window, bool vsync = true);
+
+// Whether an OpenGL renderer string (GL_RENDERER) names a rasteriser that
+// runs on the processor ("llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe").
+bool IsSoftwareRasteriser(const std::string& glRenderer);
 
 // A device that draws into a hidden window of its own, width x height, with
 // whatever renderer SDL chooses (tests choose the software one). Null when

@@ -20,10 +20,29 @@ struct Image {
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// The largest width and height an image may have; larger ones are refused
+// before anything is decoded.
+constexpr int kMaxImageSide = 16384;
+
+// The formats read: PNG, JPEG and BMP, recognised by their signatures, and
+// TGA, which has none and is recognised by the type hint.
+enum class ImageFormat { Unknown, Png, Jpeg, Bmp, Tga };
+
+// The format and the size an image file's header gives, read from the
+// header alone (nothing is decoded or allocated). The type hint is the
+// file's extension ("png", ".PNG", "tga"). False when the format is none of
+// those read or the header is cut short or malformed.
+bool ReadImageHeader(const void* data, size_t size, const std::string& typeHint, ImageFormat& format,
+                     int& width, int& height);
+
 // Decodes an image file held in memory. The type hint is the file's
 // extension ("png", ".PNG", "tga"); formats with a signature are recognised
-// without it, formats without one (TGA) need it. False on any failure, with
-// the image left empty.
+// without it, TGA needs it. The size is read from the header first: a side
+// of 0 or above kMaxImageSide is refused before decoding, and so is a PNG
+// whose chunks up to IEND do not all lie whole in the data (the image
+// library would read on past its end). While it decodes it holds the
+// codec's picture and the ARGB pixels, never more. False on any failure,
+// with the image left empty.
 bool DecodeImage(const void* data, size_t size, const std::string& typeHint, Image& image);
 
 // Reads and decodes an image file; the extension of the path is the hint.

@@ -1,14 +1,13 @@
 #include "engine/platform/RecordingDrawDevice.h"
 
-#include <cstring>
 
 namespace KEL::Platform {
 
 class RecordingDrawDevice::Texture final : public DeviceTexture {
 public:
-    Texture(int width, int height)
-        : DeviceTexture(width, height), pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0u)
+    Texture(int width, int height, std::vector<uint32_t> argb) : DeviceTexture(width, height), pixels(std::move(argb))
     {
+        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
     }
     std::vector<uint32_t> pixels;
 };
@@ -40,23 +39,22 @@ RecordingDrawDevice::Texture* RecordingDrawDevice::Find(const DeviceTexture* tex
     return const_cast<Texture*>(static_cast<const Texture*>(texture));
 }
 
-DeviceTexture* RecordingDrawDevice::CreateTexture(int width, int height, const uint32_t* argb)
+DeviceTexture* RecordingDrawDevice::CreateTexture(int width, int height, std::vector<uint32_t> argb)
 {
-    if (failCreation_ || width <= 0 || height <= 0)
+    if (failCreation_ || width <= 0 || height <= 0 ||
+        (!argb.empty() && argb.size() != static_cast<size_t>(width) * static_cast<size_t>(height)))
         return nullptr;
-    auto* texture = new Texture(width, height);
-    if (argb)
-        std::memcpy(texture->pixels.data(), argb, texture->pixels.size() * 4);
+    auto* texture = new Texture(width, height, std::move(argb));
     textures_.insert(texture);
     return texture;
 }
 
-bool RecordingDrawDevice::SetTexturePixels(DeviceTexture* texture, const uint32_t* argb)
+bool RecordingDrawDevice::SetTexturePixels(DeviceTexture* texture, std::vector<uint32_t> argb)
 {
     Texture* own = Find(texture);
-    if (!own || !argb)
+    if (!own || argb.size() != own->pixels.size())
         return false;
-    std::memcpy(own->pixels.data(), argb, own->pixels.size() * 4);
+    own->pixels = std::move(argb);
     return true;
 }
 

@@ -25,9 +25,12 @@ public:
     explicit RecordingDrawDevice(int width = 1024, int height = 768);
     ~RecordingDrawDevice() override;
 
+    std::string RendererName() const override { return "recording"; }
     void GetOutputSize(int& width, int& height) const override;
-    DeviceTexture* CreateTexture(int width, int height, const uint32_t* argb) override;
-    bool SetTexturePixels(DeviceTexture* texture, const uint32_t* argb) override;
+    using DrawDevice::CreateTexture;
+    using DrawDevice::SetTexturePixels;
+    DeviceTexture* CreateTexture(int width, int height, std::vector<uint32_t> argb) override;
+    bool SetTexturePixels(DeviceTexture* texture, std::vector<uint32_t> argb) override;
     void DestroyTexture(DeviceTexture* texture) override;
     bool Clear(uint32_t argb) override;
     bool DrawTriangles(DeviceTexture* texture, const DrawVertex* vertices, int vertexCount,

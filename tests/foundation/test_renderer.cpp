@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <thread>
@@ -23,6 +24,12 @@ using Platform::RecordingDrawDevice;
 namespace {
 
 const uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// The word with another primitive kind.
+uint32_t WithKind(uint32_t flags, uint32_t kind)
+{
+    return (flags & ~RenderFlag::kPrimitiveMask) | (kind << RenderFlag::kPrimitiveShift);
+}
 
 struct Quad {
     KS_VERTEX v[4];
@@ -84,20 +91,36 @@ protected:
     RecordingDrawDevice* device_ = nullptr;
 };
 
-// Where a design point lands in output pixels, straight from the camera
-// set-up: eye at (w/2, h/2, (h/2)/tan(pi/8)), the view turn of half a turn
-// of yaw and roll, a 45-degree perspective of aspect (w+1)/(h+1), the
-// letter-box scale, and normalised -1..1 covering the whole output.
-void ExpectedScreen(float x, float y, float designW, float designH, float outW, float outH, float letterX,
-                    float letterY, float& sx, float& sy)
+// Normalised coordinates of a design point at depth z, straight from the
+// camera set-up: eye at (w/2, h/2, (h/2)/tan(pi/8)), the view turn of half a
+// turn of yaw and roll, a 45-degree perspective of aspect (w+1)/(h+1) and the
+// letter-box scale.
+void ExpectedNormalised(double x, double y, double z, double designW, double designH, double letterX,
+                        double letterY, double& ndcX, double& ndcY)
 {
     const double t = std::tan(std::numbers::pi / 8.0);
     const double eyeZ = designH / 2.0 / t;
     const double aspect = (designW + 1.0) / (designH + 1.0);
-    const double ndcX = letterX * (x - designW / 2.0) * (1.0 / t / aspect) / eyeZ;
-    const double ndcY = letterY * -(y - designH / 2.0) * (1.0 / t) / eyeZ;
-    sx = float((ndcX + 1.0) * 0.5 * outW);
-    sy = float((1.0 - ndcY) * 0.5 * outH);
+    const double distance = eyeZ - z;
+    ndcX = letterX * (x - designW / 2.0) * (1.0 / t / aspect) / distance;
+    ndcY = letterY * -(y - designH / 2.0) * (1.0 / t) / distance;
+}
+
+// Where a design point lands in output pixels: its normalised coordinates
+// through the output mapping, which puts the design rectangle's edges (at
+// depth 0) on the whole pixels where the letter-boxed picture begins and
+// ends, centred in the output.
+void ExpectedScreen(float x, float y, float designW, float designH, float outW, float outH, float letterX,
+                    float letterY, float& sx, float& sy, float z = 0)
+{
+    double left, top, right, bottom, ndcX, ndcY;
+    ExpectedNormalised(0, 0, 0, designW, designH, letterX, letterY, left, top);
+    ExpectedNormalised(designW, designH, 0, designW, designH, letterX, letterY, right, bottom);
+    ExpectedNormalised(x, y, z, designW, designH, letterX, letterY, ndcX, ndcY);
+    const double pixelLeft = std::round((outW - outW * letterX) / 2), pixelRight = std::round((outW + outW * letterX) / 2);
+    const double pixelTop = std::round((outH - outH * letterY) / 2), pixelBottom = std::round((outH + outH * letterY) / 2);
+    sx = float(pixelLeft + (ndcX - left) / (right - left) * (pixelRight - pixelLeft));
+    sy = float(pixelTop + (ndcY - top) / (bottom - top) * (pixelBottom - pixelTop));
 }
 
 } // namespace
@@ -301,16 +324,233 @@ TEST_F(RendererTest, TextureIsBoundOnlyWithTheTexturedBit)
     renderer_->EndFrame();
 }
 
-TEST_F(RendererTest, OnlyTriangleListsAreDrawn)
+TEST_F(RendererTest, PrimitiveKindsFourToSevenDrawNothing)
 {
     renderer_->BeginFrame();
-    for (uint32_t kind : {0u, 1u, 3u, 4u, 7u})
-        DrawQuad(Quad(0, 0, 10, 10), nullptr, (RenderFlag::kTexturedQuads & ~RenderFlag::kPrimitiveMask) | (kind << 12));
+    for (uint32_t kind : {4u, 5u, 7u})
+        DrawQuad(Quad(0, 0, 10, 10), nullptr, WithKind(RenderFlag::kTexturedQuads, kind));
     renderer_->Flush();
     EXPECT_TRUE(device_->Calls().empty());
     DrawQuad(Quad(0, 0, 10, 10), nullptr, RenderFlag::kTexturedQuads);
     renderer_->EndFrame();
     EXPECT_EQ(device_->Calls().size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// Points, lines and point sprites
+// ---------------------------------------------------------------------------
+
+namespace {
+
+KS_VERTEX At(float x, float y, uint32_t color = 0xFFFFFFFF, float u = 0, float v = 0)
+{
+    KS_VERTEX vertex;
+    vertex.SetPosition(x, y, 0);
+    vertex.SetColor(color);
+    vertex.SetUV(u, v);
+    return vertex;
+}
+
+// The quads of a call: each pair of triangles (0, 1, 2) (0, 2, 3) as its
+// four corners in order.
+std::vector<std::array<Platform::DrawVertex, 4>> QuadsOf(const RecordingDrawDevice::DrawCall& call)
+{
+    std::vector<std::array<Platform::DrawVertex, 4>> quads;
+    for (size_t t = 0; t + 5 < call.indices.size(); t += 6)
+        quads.push_back({call.Indexed(t), call.Indexed(t + 1), call.Indexed(t + 2), call.Indexed(t + 5)});
+    return quads;
+}
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+Box BoxOf(const std::array<Platform::DrawVertex, 4>& quad)
+{
+    Box box{quad[0].x, quad[0].y, quad[0].x, quad[0].y};
+    for (const auto& v : quad) {
+        box.x0 = std::min(box.x0, v.x);
+        box.y0 = std::min(box.y0, v.y);
+        box.x1 = std::max(box.x1, v.x);
+        box.y1 = std::max(box.y1, v.y);
+    }
+    return box;
+}
+
+void ExpectBox(const Box& box, float x0, float y0, float x1, float y1)
+{
+    EXPECT_EQ(box.x0, x0);
+    EXPECT_EQ(box.y0, y0);
+    EXPECT_EQ(box.x1, x1);
+    EXPECT_EQ(box.y1, y1);
+}
+
+} // namespace
+
+// Each point is the design pixel it names, with its vertex's colour and
+// texture coordinates; a point at a fractional position covers the pixel
+// about it, still one design pixel in size.
+TEST_F(RendererTest, PointsAreOneDesignPixelQuads)
+{
+    const KS_VERTEX points[3] = {At(10, 20, 0xFF112233, 0.25f, 0.5f), At(0, 0, 0x80FFFFFF), At(100.5f, 7.25f)};
+    const uint32_t flags = WithKind(RenderFlag::kTexturedQuads, 0);
+    KCTexture* texture = renderer_->CreateTexture(4, 4);
+    renderer_->BeginFrame();
+    ASSERT_EQ(renderer_->Draw(points, texture, &flags, 3, nullptr, 0), 1);
+    renderer_->EndFrame();
+    ASSERT_EQ(device_->Calls().size(), 1u);
+    const auto quads = QuadsOf(LastCall());
+    ASSERT_EQ(quads.size(), 3u);
+    ExpectBox(BoxOf(quads[0]), 10, 20, 11, 21);
+    ExpectBox(BoxOf(quads[1]), 0, 0, 1, 1);
+    ExpectBox(BoxOf(quads[2]), 100.5f, 7.25f, 101.5f, 8.25f);
+    for (const auto& corner : quads[0]) {
+        EXPECT_EQ(corner.Color(), 0xFF112233u);
+        EXPECT_FLOAT_EQ(corner.u, 0.25f);
+        EXPECT_FLOAT_EQ(corner.v, 0.5f);
+    }
+    EXPECT_EQ(quads[1][2].Color(), 0x80FFFFFFu);
+    EXPECT_NE(LastCall().texture, nullptr);
+}
+
+// Indexed points, and points on a letter-boxed screen: one design pixel
+// is 1.40625 device pixels there.
+TEST_F(RendererTest, IndexedPointsOnALetterBoxedScreen)
+{
+    Init(1920, 1080);
+    renderer_->SetScreenSize(1920, 1080);
+    renderer_->SetMode(1024, 768, true, true);
+    const KS_VERTEX points[2] = {At(0, 0), At(512, 384)};
+    const uint16_t indices[3] = {1, 0, 1};
+    const uint32_t flags = WithKind(RenderFlag::kTexturedQuads, 0);
+    renderer_->BeginFrame();
+    ASSERT_EQ(renderer_->Draw(points, nullptr, &flags, 2, indices, 3), 1);
+    renderer_->EndFrame();
+    const auto quads = QuadsOf(LastCall());
+    ASSERT_EQ(quads.size(), 3u);
+    ExpectBox(BoxOf(quads[0]), 960, 540, 960 + 1.40625f, 540 + 1.40625f);
+    ExpectBox(BoxOf(quads[1]), 240, 0, 240 + 1.40625f, 1.40625f);
+}
+
+// A line is a quad one design pixel wide between the centres of the pixels
+// its ends name, coloured from its ends; a line of no length draws nothing,
+// and a vertex left over after the last pair is not drawn.
+TEST_F(RendererTest, LinesAreOnePixelWideQuadsAlongThem)
+{
+    const KS_VERTEX lines[7] = {At(0, 5, 0xFFFF0000), At(10, 5, 0xFF0000FF), // across
+                                At(3, 0), At(3, 8),                           // down
+                                At(20, 20), At(20, 20),                       // no length
+                                At(50, 50)};                                  // left over
+    const uint32_t flags = WithKind(RenderFlag::kTexturedQuads, 1);
+    renderer_->BeginFrame();
+    ASSERT_EQ(renderer_->Draw(lines, nullptr, &flags, 7, nullptr, 0), 1);
+    renderer_->EndFrame();
+    ASSERT_EQ(device_->Calls().size(), 1u);
+    const auto quads = QuadsOf(LastCall());
+    ASSERT_EQ(quads.size(), 2u);
+    ExpectBox(BoxOf(quads[0]), 0.5f, 5, 10.5f, 6);
+    ExpectBox(BoxOf(quads[1]), 3, 0.5f, 4, 8.5f);
+    for (const auto& corner : quads[0])
+        EXPECT_EQ(corner.Color(), corner.x < 5 ? 0xFFFF0000u : 0xFF0000FFu) << corner.x;
+}
+
+// A slanting line is one design pixel wide across its minor axis, as a
+// rasterised line lights one pixel per step along its major one; its ends
+// lie on the centres of the pixels they name.
+TEST_F(RendererTest, SlantingLinesAreOnePixelAcrossTheMinorAxis)
+{
+    const KS_VERTEX lines[4] = {At(10, 10), At(40, 50),   // more down than across
+                                At(60, 10), At(100, 20)}; // more across than down
+    const uint32_t flags = WithKind(RenderFlag::kTexturedQuads, 1);
+    renderer_->BeginFrame();
+    renderer_->Draw(lines, nullptr, &flags, 4, nullptr, 0);
+    renderer_->EndFrame();
+    const auto quads = QuadsOf(LastCall());
+    ASSERT_EQ(quads.size(), 2u);
+    struct Expected {
+        float ax, ay, bx, by; // pixel centres of the ends
+        float acrossX, acrossY;
+    };
+    const Expected expected[2] = {{10.5f, 10.5f, 40.5f, 50.5f, 1, 0}, {60.5f, 10.5f, 100.5f, 20.5f, 0, 1}};
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto& q = quads[i];
+        const Expected& e = expected[i];
+        // Corners 0 and 3 lie across the start, 1 and 2 across the end.
+        EXPECT_EQ(std::abs(q[3].x - q[0].x), e.acrossX);
+        EXPECT_EQ(std::abs(q[3].y - q[0].y), e.acrossY);
+        EXPECT_EQ(std::abs(q[2].x - q[1].x), e.acrossX);
+        EXPECT_EQ(std::abs(q[2].y - q[1].y), e.acrossY);
+        EXPECT_EQ((q[0].x + q[3].x) / 2, e.ax);
+        EXPECT_EQ((q[0].y + q[3].y) / 2, e.ay);
+        EXPECT_EQ((q[1].x + q[2].x) / 2, e.bx);
+        EXPECT_EQ((q[1].y + q[2].y) / 2, e.by);
+    }
+}
+
+// A point sprite is a square of the point size about its pixel's centre,
+// showing the whole texture; the size is at least 1 and returns to 1 with a
+// device reset.
+TEST_F(RendererTest, PointSpritesAreSquaresOfThePointSize)
+{
+    EXPECT_EQ(renderer_->GetPointSize(), 1.0f);
+    renderer_->SetPointSize(0.25f);
+    EXPECT_EQ(renderer_->GetPointSize(), 1.0f);
+    KCTexture* texture = renderer_->CreateTexture(8, 8);
+    const KS_VERTEX sprites[2] = {At(50, 50, 0xFF00FF00, 0.7f, 0.7f), At(0, 0)};
+    const uint32_t flags = WithKind(RenderFlag::kTexturedQuads, 3);
+    renderer_->BeginFrame();
+    renderer_->Draw(sprites, texture, &flags, 1, nullptr, 0);
+    renderer_->SetPointSize(4); // the sprite drawn before keeps size 1
+    EXPECT_EQ(device_->Calls().size(), 1u);
+    renderer_->Draw(sprites, texture, &flags, 2, nullptr, 0);
+    renderer_->EndFrame();
+    ASSERT_EQ(device_->Calls().size(), 2u);
+    const auto small = QuadsOf(device_->Calls()[0]);
+    ASSERT_EQ(small.size(), 1u);
+    ExpectBox(BoxOf(small[0]), 50, 50, 51, 51);
+    const auto quads = QuadsOf(LastCall());
+    ASSERT_EQ(quads.size(), 2u);
+    ExpectBox(BoxOf(quads[0]), 48.5f, 48.5f, 52.5f, 52.5f);
+    ExpectBox(BoxOf(quads[1]), -1.5f, -1.5f, 2.5f, 2.5f);
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(quads[0][size_t(k)].u, uv[k][0]) << k;
+        EXPECT_EQ(quads[0][size_t(k)].v, uv[k][1]) << k;
+        EXPECT_EQ(quads[0][size_t(k)].Color(), 0xFF00FF00u);
+    }
+    renderer_->SetDeviceStateForTesting(KCRenderer::DeviceState::Resettable);
+    EXPECT_EQ(renderer_->BeginFrame(), -110);
+    EXPECT_EQ(renderer_->GetPointSize(), 1.0f);
+}
+
+// Points, lines and sprites follow the batch rules of every draw: one batch
+// while the word and the texture stay, a new one when the kind changes, and
+// a draw larger than the batch cut into parts.
+TEST_F(RendererTest, PrimitivesFollowTheBatchRules)
+{
+    std::vector<KS_VERTEX> many;
+    for (int i = 0; i < 9000; ++i)
+        many.push_back(At(float(i % 1000), float(i / 1000)));
+    const uint32_t points = WithKind(RenderFlag::kTexturedQuads, 0);
+    const uint32_t lines = WithKind(RenderFlag::kTexturedQuads, 1);
+    renderer_->BeginFrame();
+    renderer_->Draw(many.data(), nullptr, &points, 10, nullptr, 0);
+    renderer_->Draw(many.data(), nullptr, &points, 10, nullptr, 0);
+    renderer_->Flush();
+    ASSERT_EQ(device_->Calls().size(), 1u);
+    EXPECT_EQ(QuadsOf(LastCall()).size(), 20u);
+    renderer_->Draw(many.data(), nullptr, &points, 10, nullptr, 0);
+    renderer_->Draw(many.data(), nullptr, &lines, 10, nullptr, 0);
+    renderer_->Flush();
+    ASSERT_EQ(device_->Calls().size(), 3u);
+    EXPECT_EQ(QuadsOf(device_->Calls()[1]).size(), 10u);
+    EXPECT_EQ(QuadsOf(device_->Calls()[2]).size(), 5u);
+    device_->ClearLog();
+    renderer_->Draw(many.data(), nullptr, &points, 9000, nullptr, 0);
+    renderer_->EndFrame();
+    ASSERT_EQ(device_->Calls().size(), 2u);
+    EXPECT_EQ(QuadsOf(device_->Calls()[0]).size() + QuadsOf(device_->Calls()[1]).size(), 9000u);
 }
 
 // ---------------------------------------------------------------------------
@@ -423,10 +663,36 @@ TEST_F(RendererTest, ProjectedCornersInAWindow)
         EXPECT_NEAR(call.vertices[i].x, sx, 0.01f) << i;
         EXPECT_NEAR(call.vertices[i].y, sy, 0.01f) << i;
     }
-    // Rows land exactly; columns within a fifth of a pixel.
-    EXPECT_NEAR(call.vertices[2].y, 768, 0.01f);
-    EXPECT_NEAR(call.vertices[2].x, 1024, 0.2f);
-    EXPECT_NEAR(call.vertices[0].x, 0, 0.2f);
+    // The design rectangle's corners land exactly on the output's, and
+    // whole design pixels on whole device pixels.
+    EXPECT_EQ(call.vertices[0].x, 0.0f);
+    EXPECT_EQ(call.vertices[0].y, 0.0f);
+    EXPECT_EQ(call.vertices[2].x, 1024.0f);
+    EXPECT_EQ(call.vertices[2].y, 768.0f);
+    EXPECT_EQ(call.vertices[4].x, 100.0f);
+    EXPECT_EQ(call.vertices[4].y, 200.0f);
+    EXPECT_EQ(call.vertices[6].x, 150.0f);
+    EXPECT_EQ(call.vertices[6].y, 260.0f);
+}
+
+// At scale 1 every whole design position lands on a whole device pixel,
+// across the whole screen: SDL's software renderer truncates positions, so
+// a hair below a whole pixel would move an edge by one.
+TEST_F(RendererTest, WholeDesignPixelsLandOnWholeDevicePixels)
+{
+    renderer_->BeginFrame();
+    for (int y = 0; y <= 768; y += 16)
+        for (int x = 0; x <= 1024; x += 16)
+            DrawQuad(Quad(float(x), float(y), 1, 1), nullptr, RenderFlag::kTexturedQuads);
+    renderer_->EndFrame();
+    int off = 0, checked = 0;
+    for (const auto& call : device_->Calls())
+        for (const auto& v : call.vertices) {
+            ++checked;
+            off += (v.x != std::round(v.x) || v.y != std::round(v.y)) ? 1 : 0;
+        }
+    EXPECT_EQ(checked, 65 * 49 * 4);
+    EXPECT_EQ(off, 0);
 }
 
 TEST_F(RendererTest, LetterBoxOnAWideDesktop)
@@ -451,11 +717,11 @@ TEST_F(RendererTest, LetterBoxOnAWideDesktop)
         EXPECT_NEAR(call.vertices[i].x, sx, 0.01f) << i;
         EXPECT_NEAR(call.vertices[i].y, sy, 0.01f) << i;
     }
-    // The design picture is 1440 pixels wide, 240 from each side (within
-    // the aspect's (w + 1) / (h + 1), a quarter pixel at this width).
-    EXPECT_NEAR(call.vertices[0].x, 240, 0.3f);
-    EXPECT_NEAR(call.vertices[1].x, 1680, 0.3f);
-    EXPECT_NEAR(call.vertices[2].y, 1080, 0.01f);
+    // The design picture is 1440 pixels wide, 240 from each side.
+    EXPECT_EQ(call.vertices[0].x, 240.0f);
+    EXPECT_EQ(call.vertices[1].x, 1680.0f);
+    EXPECT_EQ(call.vertices[0].y, 0.0f);
+    EXPECT_EQ(call.vertices[2].y, 1080.0f);
 }
 
 TEST_F(RendererTest, LetterBoxCases)
@@ -483,19 +749,17 @@ TEST_F(RendererTest, LetterBoxCases)
         EXPECT_EQ(renderer_->GetBackBufferWidth(), screenBuffer ? c.screenW : 1024);
 
         // The design picture lands centred on the output at the scaled size
-        // (the bars are what is left), within the aspect's (w + 1) / (h + 1)
-        // across and exactly down.
+        // (the bars are what is left), its edges on whole pixels.
         renderer_->BeginFrame();
         DrawQuad(Quad(0, 0, 1024, 768), nullptr, RenderFlag::kTexturedQuads);
         renderer_->EndFrame();
         const auto& call = LastCall();
         const float pictureW = float(c.screenW) * c.scaleX, pictureH = float(c.screenH) * c.scaleY;
         const float left = (float(c.screenW) - pictureW) / 2, top = (float(c.screenH) - pictureH) / 2;
-        const float across = 0.2f * pictureW / 1024; // a fifth of a design pixel
-        EXPECT_NEAR(call.vertices[0].x, left, across);
-        EXPECT_NEAR(call.vertices[0].y, top, 0.01f);
-        EXPECT_NEAR(call.vertices[2].x, left + pictureW, across);
-        EXPECT_NEAR(call.vertices[2].y, top + pictureH, 0.01f);
+        EXPECT_EQ(call.vertices[0].x, left);
+        EXPECT_EQ(call.vertices[0].y, top);
+        EXPECT_EQ(call.vertices[2].x, left + pictureW);
+        EXPECT_EQ(call.vertices[2].y, top + pictureH);
     }
 }
 
@@ -517,8 +781,13 @@ TEST_F(RendererTest, WorldTransformAndDepthGoThroughTheProjection)
     const float eyeZ = 384.0f / std::tan(std::numbers::pi_v<float> / 8);
     DrawQuad(Quad(0, 0, 1024, 768, 0xFFFFFFFF, 0, 0, 1, 1, -eyeZ), nullptr, RenderFlag::kTexturedQuads);
     renderer_->Flush();
+    EXPECT_NEAR(LastCall().vertices[0].x, 256, 0.05f);
     EXPECT_NEAR(LastCall().vertices[0].y, 192, 0.05f);
+    EXPECT_NEAR(LastCall().vertices[2].x, 768, 0.05f);
     EXPECT_NEAR(LastCall().vertices[2].y, 576, 0.05f);
+    ExpectedScreen(1024, 768, 1024, 768, 1024, 768, 1, 1, sx, sy, -eyeZ);
+    EXPECT_NEAR(LastCall().vertices[2].x, sx, 0.01f);
+    EXPECT_NEAR(LastCall().vertices[2].y, sy, 0.01f);
 
     // Behind the eye: dropped, not drawn mirrored.
     device_->ClearLog();
@@ -792,6 +1061,46 @@ TEST(RendererThreads, TextureFromASecondThreadIsDrawnOnTheMainThread)
     ASSERT_EQ(w, 64);
     EXPECT_EQ(pixels[32 * 64 + 10] & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(pixels[32 * 64 + 54] & 0xFFFFFF, 0x0000FFu);
+}
+
+// A sprite drawn at scale 1 shows its texels one to one on the software
+// renderer, with either filter: a checker of single texels stays sharp, and
+// nothing is drawn beside it.
+TEST(RendererPixels, SpriteAtScaleOneIsDrawnTexelForTexel)
+{
+    constexpr int kW = 256, kH = 192, kSide = 32, kX = 40, kY = 30;
+    auto device = Platform::CreateOffscreenDrawDevice(kW, kH);
+    ASSERT_TRUE(device);
+    KCRenderer renderer;
+    ASSERT_EQ(renderer.Init(std::move(device)), 1);
+    renderer.SetMode(kW, kH, false, false);
+    renderer.SetClearColor(0xFF000000);
+    std::vector<uint32_t> texels(kSide * kSide);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            texels[size_t(y * kSide + x)] = ((x + y) % 2) ? 0xFFFFFFFF : 0xFFFF0000;
+    KCTexture* texture = renderer.CreateTexture(kSide, kSide);
+    ASSERT_NE(texture, nullptr);
+    texture->SetPixels(texels.data());
+    for (uint32_t flags : {RenderFlag::kTexturedQuads, RenderFlag::kTexturedQuads & ~RenderFlag::kFilterMask}) {
+        SCOPED_TRACE(testing::Message() << std::hex << flags);
+        ASSERT_EQ(renderer.BeginFrame(), 1);
+        Quad quad(kX, kY, kSide, kSide);
+        ASSERT_EQ(renderer.Draw(quad.v, texture, &flags, 4, kQuadIndices, 6), 1);
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(renderer.ReadPixels(pixels, w, h));
+        renderer.EndFrame();
+        ASSERT_EQ(w, kW);
+        int differing = 0;
+        for (int y = kY - 2; y < kY + kSide + 2; ++y)
+            for (int x = kX - 2; x < kX + kSide + 2; ++x) {
+                const bool inside = x >= kX && x < kX + kSide && y >= kY && y < kY + kSide;
+                const uint32_t expected = inside ? texels[size_t((y - kY) * kSide + (x - kX))] : 0xFF000000u;
+                differing += (pixels[size_t(y * kW + x)] & 0xFFFFFF) != (expected & 0xFFFFFF) ? 1 : 0;
+            }
+        EXPECT_EQ(differing, 0) << "of " << (kSide + 4) * (kSide + 4);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -56,6 +56,8 @@ public:
     // a glyph add 0; no kerning); 0 when not loaded.
     uint32_t GetTextWidth(const std::wstring& text) const;
     uint32_t GetLineHeight() const { return lineHeight_; }
+    // A label's override of the description's line height.
+    void SetLineHeight(uint32_t height) { lineHeight_ = height; }
     KCTexture* GetTexture() const { return texture_; }
     void SetTexture(KCTexture* texture) { texture_ = texture; }
     uint32_t GetColor() const { return color_; }

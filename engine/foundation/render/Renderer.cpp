@@ -1,14 +1,12 @@
 #include "engine/foundation/render/Renderer.h"
 
 #include "engine/foundation/core/Callback.h"
+#include "engine/foundation/render/PrimitiveQuads.h"
+#include "engine/foundation/render/TextureWrap.h"
 #include "engine/platform/DrawDevice.h"
-#include "engine/platform/Image.h"
-#include "engine/platform/MessageBox.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <numbers>
 
 namespace KEL {
@@ -20,31 +18,6 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kFieldOfView = kPi / 4.0f;
 constexpr float kNearPlane = 0.1f;
-// Larger textures are refused rather than risking an overflowing size.
-constexpr int kMaxTextureSide = 16384;
-// Texture coordinates this close to the [0, 1] range count as inside it.
-constexpr float kUvEpsilon = 1e-4f;
-// A triangle that would be cut into more pieces than this by the wrap
-// emulation is drawn clamped instead.
-constexpr int kMaxWrapPieces = 1024;
-
-float Dot(const KS_VEC3f& a, const KS_VEC3f& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-KS_VEC3f Cross(const KS_VEC3f& a, const KS_VEC3f& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-KS_VEC3f Normalised(const KS_VEC3f& v)
-{
-    const float length = v.Length();
-    if (length == 0.0f)
-        return v;
-    return {v.x / length, v.y / length, v.z / length};
-}
 
 Platform::DeviceState ToPlatform(KCRenderer::DeviceState state)
 {
@@ -59,88 +32,6 @@ Platform::DeviceState ToPlatform(KCRenderer::DeviceState state)
     return Platform::DeviceState::Working;
 }
 
-// Vertices of the wrap emulation: everything interpolated as floats.
-struct SplitVertex {
-    float x, y, r, g, b, a, u, v;
-
-    float Axis(int axis) const { return axis == 0 ? u : v; }
-};
-
-SplitVertex Lerp(const SplitVertex& p, const SplitVertex& q, float t)
-{
-    auto mix = [t](float a, float b) { return a + (b - a) * t; };
-    return {mix(p.x, q.x), mix(p.y, q.y), mix(p.r, q.r), mix(p.g, q.g),
-            mix(p.b, q.b), mix(p.a, q.a), mix(p.u, q.u), mix(p.v, q.v)};
-}
-
-// Keeps the part of a convex polygon where the coordinate on `axis` is at
-// least `bound` (keepAbove) or at most `bound`.
-void ClipPolygon(const std::vector<SplitVertex>& in, std::vector<SplitVertex>& out, int axis, float bound,
-                 bool keepAbove)
-{
-    out.clear();
-    const size_t n = in.size();
-    for (size_t i = 0; i < n; ++i) {
-        const SplitVertex& p = in[i];
-        const SplitVertex& q = in[(i + 1) % n];
-        const float dp = keepAbove ? p.Axis(axis) - bound : bound - p.Axis(axis);
-        const float dq = keepAbove ? q.Axis(axis) - bound : bound - q.Axis(axis);
-        if (dp >= 0.0f)
-            out.push_back(p);
-        if ((dp >= 0.0f) != (dq >= 0.0f))
-            out.push_back(Lerp(p, q, dp / (dp - dq)));
-    }
-}
-
-// One strip of texture space along one axis and how coordinates inside it
-// map into [0, 1].
-struct Strip {
-    float low;     // -infinity for none
-    float high;    // +infinity for none
-    float shift;   // subtracted (wrap)
-    float fixed;   // the coordinate of the whole strip when >= 0 (clamp outside [0, 1])
-};
-
-void StripsFor(float low, float high, bool wrap, float halfTexel, std::vector<Strip>& strips)
-{
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    strips.clear();
-    if (low >= -kUvEpsilon && high <= 1.0f + kUvEpsilon) {
-        strips.push_back({-inf, inf, 0.0f, -1.0f});
-        return;
-    }
-    if (wrap) {
-        const float first = std::floor(low + kUvEpsilon);
-        float last = std::ceil(high - kUvEpsilon) - 1.0f;
-        if (last < first)
-            last = first;
-        if (last - first + 1.0f > float(kMaxWrapPieces))
-            return; // too many: the caller clamps
-        // Counted, not stepped: far from 0 a float does not move by 1.
-        const int count = int(last - first) + 1;
-        for (int i = 0; i < count; ++i) {
-            const float k = first + float(i);
-            strips.push_back({k, k + 1.0f, k, -1.0f});
-        }
-        return;
-    }
-    // Clamping: the edge texels stretched over what lies outside, sampled
-    // at their centres.
-    if (low < 0.0f)
-        strips.push_back({-inf, 0.0f, 0.0f, halfTexel});
-    if (high > 0.0f && low < 1.0f)
-        strips.push_back({0.0f, 1.0f, 0.0f, -1.0f});
-    if (high > 1.0f)
-        strips.push_back({1.0f, inf, 0.0f, 1.0f - halfTexel});
-}
-
-float MapIntoStrip(float coordinate, const Strip& strip)
-{
-    if (strip.fixed >= 0.0f)
-        return strip.fixed;
-    return std::clamp(coordinate - strip.shift, 0.0f, 1.0f);
-}
-
 // Farther off the target than this a vertex is dropped with its triangle:
 // the device's rasteriser works in fixed point and must not see positions
 // it cannot represent (or ones that are not numbers at all).
@@ -152,22 +43,24 @@ bool OnDeviceRange(const Platform::DrawVertex& v)
            std::isfinite(v.u) && std::isfinite(v.v);
 }
 
-uint8_t ToByte(float value)
+// The primitive kind of a word: 0 points, 1 lines, 2 triangles, 3 point
+// sprites, 4-7 nothing.
+uint32_t PrimitiveKind(uint32_t flags)
 {
-    return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+    return (flags & RenderFlag::kPrimitiveMask) >> RenderFlag::kPrimitiveShift;
 }
 
 // Vertices (or indices) per primitive of the word's primitive kind.
 uint32_t PrimitiveSize(uint32_t flags)
 {
-    const uint32_t kind = (flags & RenderFlag::kPrimitiveMask) >> RenderFlag::kPrimitiveShift;
+    const uint32_t kind = PrimitiveKind(flags);
     return (kind == 0 || kind == 3) ? 1u : kind == 1 ? 2u : 3u;
 }
 
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Geometry and matrices
+// Geometry
 // ---------------------------------------------------------------------------
 
 void KS_GEOMETRY::SetColor(uint32_t argb)
@@ -189,298 +82,42 @@ void KS_GEOMETRY::ScrollTexCoords(float du, float dv)
     }
 }
 
-void KS_MATRIX::Identity()
-{
-    std::memset(m, 0, sizeof(m));
-    m[0][0] = m[1][1] = m[2][2] = m[3][3] = 1.0f;
-}
-
-KS_MATRIX KS_MATRIX::Product(const KS_MATRIX& a, const KS_MATRIX& b)
-{
-    KS_MATRIX r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] +
-                        a.m[i][3] * b.m[3][j];
-    return r;
-}
-
-void KS_MATRIX::Multiply(const KS_MATRIX& a, const KS_MATRIX& b)
-{
-    *this = Product(b, a);
-}
-
-KS_MATRIX KS_MATRIX::Translation(float x, float y, float z)
-{
-    KS_MATRIX r;
-    r.m[3][0] = x;
-    r.m[3][1] = y;
-    r.m[3][2] = z;
-    return r;
-}
-
-KS_MATRIX KS_MATRIX::Scaling(float x, float y, float z)
-{
-    KS_MATRIX r;
-    r.m[0][0] = x;
-    r.m[1][1] = y;
-    r.m[2][2] = z;
-    return r;
-}
-
-KS_MATRIX KS_MATRIX::RotationX(float angle)
-{
-    KS_MATRIX r;
-    const float c = std::cos(angle), s = std::sin(angle);
-    r.m[1][1] = c;
-    r.m[1][2] = s;
-    r.m[2][1] = -s;
-    r.m[2][2] = c;
-    return r;
-}
-
-KS_MATRIX KS_MATRIX::RotationY(float angle)
-{
-    KS_MATRIX r;
-    const float c = std::cos(angle), s = std::sin(angle);
-    r.m[0][0] = c;
-    r.m[0][2] = -s;
-    r.m[2][0] = s;
-    r.m[2][2] = c;
-    return r;
-}
-
-KS_MATRIX KS_MATRIX::RotationZ(float angle)
-{
-    KS_MATRIX r;
-    const float c = std::cos(angle), s = std::sin(angle);
-    r.m[0][0] = c;
-    r.m[0][1] = s;
-    r.m[1][0] = -s;
-    r.m[1][1] = c;
-    return r;
-}
-
-KS_MATRIX KS_MATRIX::RotationYawPitchRoll(float yaw, float pitch, float roll)
-{
-    return Product(Product(RotationZ(roll), RotationX(pitch)), RotationY(yaw));
-}
-
-KS_MATRIX KS_MATRIX::PerspectiveFovLH(float fovY, float aspect, float zNear, float zFar)
-{
-    KS_MATRIX r;
-    const float yScale = 1.0f / std::tan(fovY * 0.5f);
-    r.m[0][0] = yScale / aspect;
-    r.m[1][1] = yScale;
-    r.m[2][2] = zFar / (zFar - zNear);
-    r.m[2][3] = 1.0f;
-    r.m[3][2] = -zNear * zFar / (zFar - zNear);
-    r.m[3][3] = 0.0f;
-    return r;
-}
-
-void KS_MATRIX::RotateXYZ(float rx, float ry, float rz)
-{
-    if (rx != 0.0f)
-        *this = Product(RotationX(rx), *this);
-    if (ry != 0.0f)
-        *this = Product(RotationY(ry), *this);
-    if (rz != 0.0f)
-        *this = Product(RotationZ(rz), *this);
-}
-
-// Written out, since every sprite and text draw composes one: the rows of
-// scale x rotation, and a last row that moves the pivot to the position.
-void KS_MATRIX::Compose(const KS_TRANSFORM3& t)
-{
-    KS_MATRIX own;
-    own.RotateXYZ(t.rotation.x, t.rotation.y, t.rotation.z);
-    const float scale[3] = {t.scale.x, t.scale.y, t.scale.z};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            own.m[i][j] *= scale[i];
-    const float position[3] = {t.position.x, t.position.y, t.position.z};
-    for (int j = 0; j < 3; ++j)
-        own.m[3][j] = position[j] - t.pivot.x * own.m[0][j] - t.pivot.y * own.m[1][j];
-    *this = IsIdentity() ? own : Product(own, *this);
-}
-
-bool KS_MATRIX::IsIdentity() const
-{
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            if (m[i][j] != (i == j ? 1.0f : 0.0f))
-                return false;
-    return true;
-}
-
-void KS_MATRIX::Transform(float x, float y, float z, float out[4]) const
-{
-    for (int j = 0; j < 4; ++j)
-        out[j] = x * m[0][j] + y * m[1][j] + z * m[2][j] + m[3][j];
-}
-
-void KS_MATRIX::TransformPoint(float& x, float& y, float& z) const
-{
-    const float px = x, py = y, pz = z;
-    x = px * m[0][0] + py * m[1][0] + pz * m[2][0] + m[3][0];
-    y = px * m[0][1] + py * m[1][1] + pz * m[2][1] + m[3][1];
-    z = px * m[0][2] + py * m[1][2] + pz * m[2][2] + m[3][2];
-}
-
-void KCCamera::Setup(float width, float height)
-{
-    eye_ = {width * 0.5f, height * 0.5f, (height * 0.5f) / std::tan(kPi / 8.0f)};
-    look_ = {0.0f, 0.0f, 1.0f};
-    up_ = {0.0f, 1.0f, 0.0f};
-    UpdateView();
-}
-
-void KCCamera::UpdateView()
-{
-    look_ = Normalised(look_);
-    right_ = Normalised(Cross(up_, look_));
-    up_ = Normalised(Cross(look_, right_));
-    matrix_.Identity();
-    const KS_VEC3f* columns[3] = {&right_, &up_, &look_};
-    for (int c = 0; c < 3; ++c) {
-        matrix_.m[0][c] = columns[c]->x;
-        matrix_.m[1][c] = columns[c]->y;
-        matrix_.m[2][c] = columns[c]->z;
-        matrix_.m[3][c] = -Dot(*columns[c], eye_);
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Textures
 // ---------------------------------------------------------------------------
 
-KCTexture::KCTexture(KCRenderer* owner, int width, int height) : owner_(owner), width_(width), height_(height) {}
-
-int KCTexture::SetPixels(const void* argb)
-{
-    if (!argb)
-        return -1;
-    {
-        std::lock_guard<std::mutex> lock(pendingLock_);
-        pending_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-        std::memcpy(pending_.data(), argb, pending_.size() * 4);
-        failed_ = false;
-        dirty_.store(true);
-    }
-    if (owner_->IsMainThread() && owner_->device_)
-        owner_->Upload(*this);
-    return 1;
-}
-
-bool KCTexture::IsOnDevice() const
-{
-    return device_ != nullptr && !dirty_.load();
-}
-
-bool KCRenderer::Upload(KCTexture& texture)
-{
-    if (!device_)
-        return false;
-    std::lock_guard<std::mutex> lock(texture.pendingLock_);
-    if (!texture.dirty_.load())
-        return texture.device_ != nullptr;
-    bool ok = false;
-    if (texture.device_) {
-        ok = device_->SetTexturePixels(texture.device_, texture.pending_.data());
-    } else {
-        texture.device_ = device_->CreateTexture(texture.width_, texture.height_, texture.pending_.data());
-        ok = texture.device_ != nullptr;
-    }
-    texture.failed_ = !ok;
-    texture.pending_.clear();
-    texture.pending_.shrink_to_fit();
-    texture.dirty_.store(false);
-    return ok;
-}
-
-Platform::DeviceTexture* KCRenderer::DeviceTextureFor(KCTexture* texture)
-{
-    if (!texture)
-        return nullptr;
-    if (texture->dirty_.load())
-        Upload(*texture);
-    if (texture->device_)
-        return texture->device_;
-    // A texture the device refused draws as the default texture.
-    if (defaultTexture_ && defaultTexture_ != texture)
-        return DeviceTextureFor(defaultTexture_);
-    return nullptr;
-}
-
-KCTexture* KCRenderer::AddTexture(int width, int height, std::vector<uint32_t> pixels)
-{
-    auto* texture = new KCTexture(this, width, height);
-    texture->pending_ = std::move(pixels);
-    texture->pending_.resize(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
-    texture->dirty_.store(true);
-    if (IsMainThread() && device_ && !Upload(*texture)) {
-        delete texture;
-        return nullptr;
-    }
-    std::lock_guard<std::mutex> lock(tableLock_);
-    textures_.insert(texture);
-    return texture;
-}
-
-KCTexture* KCRenderer::FallbackTexture()
-{
-    if (defaultTexture_)
-        return defaultTexture_;
-    Platform::ShowMessageBox(window_, "error", "defaultTexture not exist!!!", Platform::MessageKind::Error);
-    return nullptr;
-}
-
 KCTexture* KCRenderer::CreateTexture(int width, int height)
 {
-    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide)
-        return nullptr;
-    return AddTexture(width, height, {});
+    return textures_.Create(width, height);
 }
 
 KCTexture* KCRenderer::LoadTexture(const std::string& fileName)
 {
-    if (fileName.empty())
-        return defaultTexture_;
-    Platform::Image image;
-    return TextureFromImage(Platform::LoadImageFile(fileName, image), image);
+    return textures_.Load(fileName);
 }
 
 KCTexture* KCRenderer::LoadTextureFromMemory(const void* data, size_t size, const std::string& typeHint)
 {
-    Platform::Image image;
-    return TextureFromImage(Platform::DecodeImage(data, size, typeHint, image), image);
-}
-
-KCTexture* KCRenderer::TextureFromImage(bool decoded, Platform::Image& image)
-{
-    if (!decoded || image.width > kMaxTextureSide || image.height > kMaxTextureSide)
-        return FallbackTexture();
-    KCTexture* texture = AddTexture(image.width, image.height, std::move(image.pixels));
-    return texture ? texture : FallbackTexture();
+    return textures_.LoadFromMemory(data, size, typeHint);
 }
 
 int KCRenderer::ReleaseTexture(KCTexture* texture)
 {
-    if (!texture || texture == defaultTexture_)
+    switch (textures_.Remove(texture)) {
+    case KCTextureTable::Removal::NotFound:
         return -1;
-    {
-        std::lock_guard<std::mutex> lock(tableLock_);
-        if (textures_.erase(texture) == 0)
-            return -1;
-        if (!IsMainThread()) {
-            // The main thread may still have it in its batch; it deletes it.
-            released_.push_back(texture);
-            return 1;
-        }
+    case KCTextureTable::Removal::Now:
+        DestroyTexture(texture);
+        break;
+    case KCTextureTable::Removal::Later:
+        break;
     }
-    DestroyTexture(texture);
     return 1;
+}
+
+size_t KCRenderer::GetTextureCount() const
+{
+    return textures_.Count();
 }
 
 void KCRenderer::DestroyTexture(KCTexture* texture)
@@ -489,26 +126,13 @@ void KCRenderer::DestroyTexture(KCTexture* texture)
         Flush();
         currentTexture_ = nullptr;
     }
-    if (texture->device_ && device_)
-        device_->DestroyTexture(texture->device_);
-    delete texture;
+    textures_.Destroy(texture);
 }
 
 void KCRenderer::CollectReleased()
 {
-    std::vector<KCTexture*> released;
-    {
-        std::lock_guard<std::mutex> lock(tableLock_);
-        released.swap(released_);
-    }
-    for (KCTexture* texture : released)
+    for (KCTexture* texture : textures_.TakeReleased())
         DestroyTexture(texture);
-}
-
-size_t KCRenderer::GetTextureCount() const
-{
-    std::lock_guard<std::mutex> lock(tableLock_);
-    return textures_.size();
 }
 
 // ---------------------------------------------------------------------------
@@ -516,7 +140,8 @@ size_t KCRenderer::GetTextureCount() const
 // ---------------------------------------------------------------------------
 
 KCRenderer::KCRenderer()
-    : mainThread_(std::this_thread::get_id()), batch_(kBatchVertices), batchIndices_(kBatchIndices)
+    : batch_(kBatchVertices), batchIndices_(kBatchIndices), wrap_(std::make_unique<KCTextureWrap>()),
+      quads_(std::make_unique<KCPrimitiveQuads>())
 {
 }
 
@@ -524,17 +149,8 @@ KCRenderer::~KCRenderer()
 {
     pendingVertices_ = pendingIndices_ = 0;
     currentTexture_ = nullptr;
-    std::vector<KCTexture*> all;
-    {
-        std::lock_guard<std::mutex> lock(tableLock_);
-        all.assign(textures_.begin(), textures_.end());
-        all.insert(all.end(), released_.begin(), released_.end());
-        textures_.clear();
-        released_.clear();
-    }
-    for (KCTexture* texture : all)
-        DestroyTexture(texture);
-    defaultTexture_ = nullptr;
+    for (KCTexture* texture : textures_.TakeAll())
+        textures_.Destroy(texture);
     device_.reset();
 }
 
@@ -548,8 +164,8 @@ int KCRenderer::Init(std::unique_ptr<Platform::DrawDevice> device)
 {
     if (!device || device_)
         return -1;
-    mainThread_ = std::this_thread::get_id();
     device_ = std::move(device);
+    textures_.Attach(device_.get(), window_);
     if (screenWidth_ <= 0 || screenHeight_ <= 0)
         device_->GetOutputSize(screenWidth_, screenHeight_);
     designWidth_ = backBufferWidth_ = 1024;
@@ -557,9 +173,7 @@ int KCRenderer::Init(std::unique_ptr<Platform::DrawDevice> device)
     fullscreen_ = keepAspect_ = false;
     ResetDevice();
 
-    std::vector<uint32_t> white(kDefaultTextureSize * kDefaultTextureSize, 0xFFFFFFFF);
-    defaultTexture_ = AddTexture(kDefaultTextureSize, kDefaultTextureSize, std::move(white));
-    if (!defaultTexture_)
+    if (!textures_.MakeDefault(kDefaultTextureSize))
         return -1;
     Flush();
     currentCamera_ = &cameraB_;
@@ -610,6 +224,7 @@ int KCRenderer::ResetDevice()
     linearFilter_ = false;
     wrapU_ = wrapV_ = false;
     depthTest_ = lighting_ = antialias_ = false;
+    pointSize_ = 1.0f;
     // Yaw and roll of half a turn each: y points down and z into the screen.
     view_ = KS_MATRIX::RotationYawPitchRoll(kPi, 0.0f, kPi);
     ComputeLetterBoxAndProjection();
@@ -715,6 +330,15 @@ bool KCRenderer::ReadPixels(std::vector<uint32_t>& argb, int& width, int& height
         return false;
     Flush();
     return device_->ReadPixels(argb, width, height);
+}
+
+void KCRenderer::SetPointSize(float size)
+{
+    const float clamped = size >= 1.0f ? size : 1.0f; // NaN too
+    if (clamped == pointSize_)
+        return;
+    Flush();
+    pointSize_ = clamped;
 }
 
 void KCRenderer::SetWorldTransform(const KS_TRANSFORM3& transform)
@@ -867,13 +491,13 @@ void KCRenderer::Flush()
 {
     if (pendingVertices_ == 0)
         return;
-    const uint32_t kind = (state_ & RenderFlag::kPrimitiveMask) >> RenderFlag::kPrimitiveShift;
-    // Only triangle lists are drawn: the game draws nothing else.
-    if (device_ && kind == 2 && pendingIndices_ >= 3) {
+    const uint32_t kind = PrimitiveKind(state_);
+    // Kinds 4-7 draw nothing.
+    if (device_ && kind <= 3 && pendingIndices_ >= PrimitiveSize(state_)) {
         int width = 0, height = 0;
         device_->GetOutputSize(width, height);
         ProjectBatch(width, height);
-        BuildTriangles();
+        BuildTriangles(kind);
         if (!triangles_.empty()) {
             Platform::DrawState drawState;
             drawState.blend = !blendEnabled_ ? Platform::BlendMode::None
@@ -881,7 +505,7 @@ void KCRenderer::Flush()
                                              : Platform::BlendMode::Alpha;
             drawState.filter = linearFilter_ ? Platform::FilterMode::Linear : Platform::FilterMode::Nearest;
             drawState.flags = state_;
-            device_->DrawTriangles(DeviceTextureFor(currentTexture_), screen_.data(), int(screen_.size()),
+            device_->DrawTriangles(textures_.DeviceTextureFor(currentTexture_), screen_.data(), int(screen_.size()),
                                    triangles_.data(), int(triangles_.size()), drawState);
         }
     }
@@ -889,136 +513,68 @@ void KCRenderer::Flush()
     pendingIndices_ = 0;
 }
 
-// Camera, view turn and projection, the perspective divide, and the
-// viewport: normalised x and y of -1..1 cover the whole output.
+// Camera, view turn and projection, the perspective divide, and the output
+// mapping, fitted to the frame so that the design picture's edges land on
+// whole device pixels.
 void KCRenderer::ProjectBatch(int outputWidth, int outputHeight)
 {
+    mapping_.Fit(frame_, designWidth_, designHeight_, letterBox_.m[0][0], letterBox_.m[1][1], outputWidth,
+                 outputHeight);
     screen_.resize(pendingVertices_);
     depth_.resize(pendingVertices_);
-    const float halfWidth = float(outputWidth) * 0.5f;
-    const float halfHeight = float(outputHeight) * 0.5f;
     for (uint32_t i = 0; i < pendingVertices_; ++i) {
         const KS_VERTEX& in = batch_[i];
         Platform::DrawVertex& out = screen_[i];
-        float clip[4];
-        frame_.Transform(in.x, in.y, in.z, clip);
-        depth_[i] = clip[3];
-        if (clip[3] > 0.0f) {
-            const float inverse = 1.0f / clip[3];
-            out.x = (clip[0] * inverse + 1.0f) * halfWidth;
-            out.y = (1.0f - clip[1] * inverse) * halfHeight;
-        } else {
-            out.x = out.y = 0.0f;
-        }
+        mapping_.Project(frame_, in.x, in.y, in.z, out.x, out.y, depth_[i]);
         out.SetColor(in.color);
         out.u = in.u;
         out.v = in.v;
     }
 }
 
-// Triangles whose texture coordinates leave [0, 1] are cut at the whole
-// coordinates: repeated where the word asks for wrapping, the edge texels
-// stretched (clamped) where it does not. Triangles that reach in front of
-// the near plane or beyond the far plane, or far outside the target, are
-// dropped.
-void KCRenderer::BuildTriangles()
+// The batch's triangles: its own for triangle lists, quads made on the
+// device for points, lines and point sprites. Each then goes through the
+// culling and the wrap emulation.
+void KCRenderer::BuildTriangles(uint32_t kind)
 {
     triangles_.clear();
-    const uint32_t count = pendingIndices_ / 3 * 3;
-    for (uint32_t t = 0; t < count; t += 3) {
-        const int a = batchIndices_[t], b = batchIndices_[t + 1], c = batchIndices_[t + 2];
-        const float wa = depth_[a], wb = depth_[b], wc = depth_[c];
-        if (std::min({wa, wb, wc}) < kNearPlane * (1.0f - kUvEpsilon) || std::max({wa, wb, wc}) > farPlane_)
-            continue;
-        const Platform::DrawVertex &pa = screen_[a], &pb = screen_[b], &pc = screen_[c];
-        if (!OnDeviceRange(pa) || !OnDeviceRange(pb) || !OnDeviceRange(pc))
-            continue;
-        const float lowU = std::min({pa.u, pb.u, pc.u}), highU = std::max({pa.u, pb.u, pc.u});
-        const float lowV = std::min({pa.v, pb.v, pc.v}), highV = std::max({pa.v, pb.v, pc.v});
-        if (lowU >= -kUvEpsilon && highU <= 1.0f + kUvEpsilon && lowV >= -kUvEpsilon && highV <= 1.0f + kUvEpsilon) {
-            triangles_.push_back(a);
-            triangles_.push_back(b);
-            triangles_.push_back(c);
+    const KCTexture* texture = currentTexture_ ? currentTexture_ : textures_.GetDefault();
+    wrap_->Begin(wrapU_, wrapV_, texture ? texture->GetWidth() : 0, texture ? texture->GetHeight() : 0);
+    if (kind == 2) {
+        const uint32_t count = pendingIndices_ / 3 * 3;
+        for (uint32_t t = 0; t < count; t += 3)
+            AddTriangle(batchIndices_[t], batchIndices_[t + 1], batchIndices_[t + 2]);
+    } else {
+        quads_->Begin(mapping_.designPixelX, mapping_.designPixelY, pointSize_);
+        primitives_.clear();
+        if (kind == 1) {
+            for (uint32_t i = 0; i + 1 < pendingIndices_; i += 2)
+                quads_->AddLine(screen_, depth_, batchIndices_[i], batchIndices_[i + 1], primitives_);
         } else {
-            SplitTriangle(a, b, c);
+            for (uint32_t i = 0; i < pendingIndices_; ++i) {
+                if (kind == 3)
+                    quads_->AddPointSprite(screen_, depth_, batchIndices_[i], primitives_);
+                else
+                    quads_->AddPoint(screen_, depth_, batchIndices_[i], primitives_);
+            }
         }
+        for (size_t t = 0; t + 2 < primitives_.size(); t += 3)
+            AddTriangle(primitives_[t], primitives_[t + 1], primitives_[t + 2]);
     }
-    // The device takes only coordinates inside [0, 1]; vertices outside it
-    // are used by no triangle any more, or lay within the tolerance.
-    for (uint32_t i = 0; i < pendingVertices_; ++i) {
-        screen_[i].u = std::clamp(screen_[i].u, 0.0f, 1.0f);
-        screen_[i].v = std::clamp(screen_[i].v, 0.0f, 1.0f);
-    }
+    KCTextureWrap::ClampCoordinates(screen_);
 }
 
-void KCRenderer::SplitTriangle(int a, int b, int c)
+// A triangle that reaches in front of the near plane or beyond the far
+// plane, or far outside the target, is dropped; the others go through the
+// wrap emulation, which cuts those whose texture coordinates leave [0, 1].
+void KCRenderer::AddTriangle(int32_t a, int32_t b, int32_t c)
 {
-    auto toSplit = [](const Platform::DrawVertex& p) {
-        return SplitVertex{p.x, p.y, float(p.r), float(p.g), float(p.b), float(p.a), p.u, p.v};
-    };
-    const SplitVertex corners[3] = {toSplit(screen_[a]), toSplit(screen_[b]), toSplit(screen_[c])};
-    float low[2], high[2];
-    for (int axis = 0; axis < 2; ++axis) {
-        low[axis] = std::min({corners[0].Axis(axis), corners[1].Axis(axis), corners[2].Axis(axis)});
-        high[axis] = std::max({corners[0].Axis(axis), corners[1].Axis(axis), corners[2].Axis(axis)});
-    }
-    const KCTexture* texture = currentTexture_ ? currentTexture_ : defaultTexture_;
-    const float halfTexelU = texture ? 0.5f / float(texture->GetWidth()) : 0.5f;
-    const float halfTexelV = texture ? 0.5f / float(texture->GetHeight()) : 0.5f;
-    std::vector<Strip> stripsU, stripsV;
-    StripsFor(low[0], high[0], wrapU_, halfTexelU, stripsU);
-    StripsFor(low[1], high[1], wrapV_, halfTexelV, stripsV);
-    if (stripsU.empty() || stripsV.empty() || stripsU.size() * stripsV.size() > size_t(kMaxWrapPieces)) {
-        triangles_.push_back(a);
-        triangles_.push_back(b);
-        triangles_.push_back(c);
+    const float wa = depth_[size_t(a)], wb = depth_[size_t(b)], wc = depth_[size_t(c)];
+    if (std::min({wa, wb, wc}) < kNearPlane * (1.0f - KCTextureWrap::kEpsilon) || std::max({wa, wb, wc}) > farPlane_)
         return;
-    }
-    std::vector<SplitVertex> polygon(corners, corners + 3), alongU, scratch, piece;
-    for (const Strip& su : stripsU) {
-        alongU = polygon;
-        if (std::isfinite(su.low)) {
-            ClipPolygon(alongU, scratch, 0, su.low, true);
-            alongU.swap(scratch);
-        }
-        if (std::isfinite(su.high)) {
-            ClipPolygon(alongU, scratch, 0, su.high, false);
-            alongU.swap(scratch);
-        }
-        if (alongU.size() < 3)
-            continue;
-        for (const Strip& sv : stripsV) {
-            piece = alongU;
-            if (std::isfinite(sv.low)) {
-                ClipPolygon(piece, scratch, 1, sv.low, true);
-                piece.swap(scratch);
-            }
-            if (std::isfinite(sv.high)) {
-                ClipPolygon(piece, scratch, 1, sv.high, false);
-                piece.swap(scratch);
-            }
-            if (piece.size() < 3)
-                continue;
-            const auto first = int32_t(screen_.size());
-            for (const SplitVertex& p : piece) {
-                Platform::DrawVertex out;
-                out.x = p.x;
-                out.y = p.y;
-                out.r = ToByte(p.r);
-                out.g = ToByte(p.g);
-                out.b = ToByte(p.b);
-                out.a = ToByte(p.a);
-                out.u = MapIntoStrip(p.u, su);
-                out.v = MapIntoStrip(p.v, sv);
-                screen_.push_back(out);
-            }
-            for (int32_t k = 1; k + 1 < int32_t(piece.size()); ++k) {
-                triangles_.push_back(first);
-                triangles_.push_back(first + k);
-                triangles_.push_back(first + k + 1);
-            }
-        }
-    }
+    if (!OnDeviceRange(screen_[size_t(a)]) || !OnDeviceRange(screen_[size_t(b)]) || !OnDeviceRange(screen_[size_t(c)]))
+        return;
+    wrap_->AddTriangle(screen_, a, b, c, triangles_);
 }
 
 } // namespace KEL

@@ -10,27 +10,28 @@
 // the draw device receives screen-space triangles. The camera set-up maps
 // the design size pixel-exactly onto the back buffer.
 //
+// The renderer's parts: this file (batching, state, frames and device
+// resets), RenderTransforms.h (matrices, camera and the output mapping),
+// TextureTable.h (textures), TextureWrap.h (texture repeat and clamp on the
+// device) and PrimitiveQuads.h (points, lines and point sprites as quads).
+//
 // Main thread only, except the texture functions: a texture may be loaded
 // or created on another thread; its pixels are decoded there and the device
 // texture is made on the main thread before its first use.
 #include "engine/foundation/core/BaseTypes.h"
+#include "engine/foundation/render/RenderTransforms.h"
+#include "engine/foundation/render/TextureTable.h"
 #include "engine/platform/PlatformTypes.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <unordered_set>
 #include <vector>
 
 namespace KEL::Platform {
 class DrawDevice;
-class DeviceTexture;
 struct DrawVertex;
-struct Image;
 } // namespace KEL::Platform
 
 namespace KEL {
@@ -95,102 +96,8 @@ struct KS_GEOMETRY {
     void ScrollTexCoords(float du, float dv);
 };
 
-// 4 x 4 matrix for row vectors: a point is a row vector multiplied from the
-// left, the translation is the last row.
-struct KS_MATRIX {
-    float m[4][4];
-
-    KS_MATRIX() { Identity(); }
-
-    void Identity();
-    // This = b x a: a point goes through b first, then a.
-    void Multiply(const KS_MATRIX& a, const KS_MATRIX& b);
-    // Pre-multiplies the rotation about X by rx, then about Y by ry, then
-    // about Z by rz; a zero angle is skipped. A point is therefore turned
-    // about Z first, then Y, then X, then this matrix.
-    void RotateXYZ(float rx, float ry, float rz);
-    // Pre-multiplies the transform's own matrix (its parent is not looked
-    // at): p - pivot (x, y only), scaled, turned about Z, Y, X, translated.
-    void Compose(const KS_TRANSFORM3& transform);
-
-    bool IsIdentity() const;
-
-    // The product a x b: a point goes through a, then b.
-    static KS_MATRIX Product(const KS_MATRIX& a, const KS_MATRIX& b);
-    static KS_MATRIX Translation(float x, float y, float z);
-    static KS_MATRIX Scaling(float x, float y, float z);
-    static KS_MATRIX RotationX(float angle);
-    static KS_MATRIX RotationY(float angle);
-    static KS_MATRIX RotationZ(float angle);
-    // Roll about Z, then pitch about X, then yaw about Y.
-    static KS_MATRIX RotationYawPitchRoll(float yaw, float pitch, float roll);
-    // Left-handed perspective: vertical field of view, aspect width / height,
-    // near and far planes; depth 0 at the near plane, 1 at the far one.
-    static KS_MATRIX PerspectiveFovLH(float fovY, float aspect, float zNear, float zFar);
-
-    // (x, y, z, 1) x this, all four components.
-    void Transform(float x, float y, float z, float out[4]) const;
-    // (x, y, z, 1) x this without the fourth column (affine matrices).
-    void TransformPoint(float& x, float& y, float& z) const;
-};
-
-// A look-at camera: the view matrix and its eye, look, up and right vectors.
-class KCCamera {
-public:
-    // Eye at the middle of a width x height view, far enough back on z that
-    // a vertical field of view of 45 degrees sees exactly the height at z 0;
-    // looking along +z with up +y.
-    void Setup(float width, float height);
-    // Normalises look, rebuilds right and up, and the view matrix whose
-    // first three columns are right, up and look and whose last row moves
-    // the eye to the origin.
-    void UpdateView();
-
-    const KS_MATRIX& GetMatrix() const { return matrix_; }
-    const KS_VEC3f& GetEye() const { return eye_; }
-    const KS_VEC3f& GetLook() const { return look_; }
-    const KS_VEC3f& GetUp() const { return up_; }
-    const KS_VEC3f& GetRight() const { return right_; }
-
-private:
-    KS_MATRIX matrix_;
-    KS_VEC3f eye_;
-    KS_VEC3f look_{0.0f, 0.0f, 1.0f};
-    KS_VEC3f up_{0.0f, 1.0f, 0.0f};
-    KS_VEC3f right_{1.0f, 0.0f, 0.0f};
-};
-
-class KCRenderer;
-
-// A texture of the renderer. Its pixels may be given on any thread; the
-// device texture exists once the main thread has used or made it.
-class KCTexture {
-public:
-    int GetWidth() const { return width_; }
-    int GetHeight() const { return height_; }
-    // Replaces all width x height pixels (ARGB words, 4 bytes each, rows
-    // without padding). 1, or -1 for null pixels.
-    int SetPixels(const void* argb);
-    // Whether the device texture has been made (and holds the last pixels).
-    bool IsOnDevice() const;
-
-    KCTexture(const KCTexture&) = delete;
-    KCTexture& operator=(const KCTexture&) = delete;
-
-private:
-    friend class KCRenderer;
-    KCTexture(KCRenderer* owner, int width, int height);
-    ~KCTexture() = default;
-
-    KCRenderer* owner_;
-    int width_;
-    int height_;
-    Platform::DeviceTexture* device_ = nullptr; // main thread only
-    mutable std::mutex pendingLock_;
-    std::vector<uint32_t> pending_;   // pixels waiting for the main thread
-    std::atomic<bool> dirty_{false};  // pending_ holds pixels to upload
-    bool failed_ = false;             // the device refused it: drawn with the default texture
-};
+class KCPrimitiveQuads;
+class KCTextureWrap;
 
 class KCRenderer {
 public:
@@ -224,9 +131,10 @@ public:
     // unchanged, else a device reset follows (which fires AppDeviceReset).
     void SetMode(int width, int height, bool fullscreen, bool keepAspect);
 
-    // 1 ready; -1 frame already begun, device lost or clearing failed;
-    // -110 the device was reset during this call (draw next time); 0 when
-    // the scene cannot begin.
+    // 1 ready; -1 when a frame is already begun, there is no device, the
+    // device is lost or clearing fails; -110 when the device was reset
+    // during this call (draw next time). Nothing else: the draw device has
+    // no scene to begin, so the 0 of a scene that cannot begin never comes.
     int BeginFrame();
     // Flushes, presents; 0, or -1 when no frame is begun.
     int EndFrame();
@@ -246,6 +154,12 @@ public:
     void SetWorldTransform(const KS_TRANSFORM3& transform);
     const KS_MATRIX& GetWorldMatrix() const { return world_; }
 
+    // The side of point sprites in design pixels: at least 1, the device's
+    // smallest point, and 1 again after a device reset. A change draws the
+    // pending batch first.
+    void SetPointSize(float size);
+    float GetPointSize() const { return pointSize_; }
+
     void SetClearColor(uint32_t argb) { clearColor_ = argb; }
     uint32_t GetClearColor() const { return clearColor_; }
 
@@ -262,7 +176,7 @@ public:
     // 1 released; -1 for null, the default texture or an unknown texture.
     int ReleaseTexture(KCTexture* texture);
     // 16 x 16 opaque white, so that untextured quads show their colour.
-    KCTexture* GetDefaultTexture() const { return defaultTexture_; }
+    KCTexture* GetDefaultTexture() const { return textures_.GetDefault(); }
     // Live textures, the default texture included.
     size_t GetTextureCount() const;
 
@@ -303,9 +217,6 @@ public:
     Platform::NativeWindowHandle GetWindow() const { return window_; }
 
 private:
-    friend class KCTexture;
-
-    bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
     int DrawPart(const KS_VERTEX* vertices, KCTexture* texture, uint32_t flags, uint32_t vertexCount,
                  const uint16_t* indices, uint32_t indexCount);
     int DrawInParts(const KS_VERTEX* vertices, KCTexture* texture, uint32_t flags, uint32_t vertexCount,
@@ -314,20 +225,14 @@ private:
     void UpdateFrameMatrix();
     void ComputeLetterBoxAndProjection();
     void ProjectBatch(int outputWidth, int outputHeight);
-    void BuildTriangles();
-    void SplitTriangle(int a, int b, int c);
-    Platform::DeviceTexture* DeviceTextureFor(KCTexture* texture);
-    bool Upload(KCTexture& texture);
-    KCTexture* AddTexture(int width, int height, std::vector<uint32_t> pixels);
-    // A decoded image as a texture; the default one when it was not decoded.
-    KCTexture* TextureFromImage(bool decoded, Platform::Image& image);
-    KCTexture* FallbackTexture();
+    void BuildTriangles(uint32_t kind);
+    void AddTriangle(int32_t a, int32_t b, int32_t c);
+    // Flushes first when the texture is bound, then deletes it.
     void DestroyTexture(KCTexture* texture);
     void CollectReleased();
 
     std::unique_ptr<Platform::DrawDevice> device_;
     Platform::NativeWindowHandle window_ = nullptr;
-    std::thread::id mainThread_;
 
     int designWidth_ = 1024;
     int designHeight_ = 768;
@@ -351,6 +256,7 @@ private:
     bool depthTest_ = false;   // kept, not drawn: painter's order is all the game uses
     bool lighting_ = false;    // kept, not drawn
     bool antialias_ = false;   // kept, not drawn
+    float pointSize_ = 1.0f;
 
     // The batch, world-transformed.
     std::vector<KS_VERTEX> batch_;
@@ -363,6 +269,7 @@ private:
     KS_MATRIX letterBox_;
     KS_MATRIX projection_;
     KS_MATRIX frame_; // camera x view x projection
+    KS_OUTPUT_MAPPING mapping_; // normalised coordinates to device pixels
     float farPlane_ = 0.0f;
     KCCamera cameraA_;
     KCCamera cameraB_;
@@ -372,11 +279,11 @@ private:
     std::vector<Platform::DrawVertex> screen_;
     std::vector<float> depth_;        // clip w per vertex, for the near plane
     std::vector<int32_t> triangles_;
+    std::vector<int32_t> primitives_; // the quads of points, lines and sprites
+    std::unique_ptr<KCTextureWrap> wrap_;
+    std::unique_ptr<KCPrimitiveQuads> quads_;
 
-    KCTexture* defaultTexture_ = nullptr;
-    mutable std::mutex tableLock_;
-    std::unordered_set<KCTexture*> textures_;
-    std::vector<KCTexture*> released_; // released off the main thread, deleted by it
+    KCTextureTable textures_;
 };
 
 extern KCRenderer* gRenderer;

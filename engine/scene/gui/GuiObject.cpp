@@ -1,5 +1,7 @@
 #include "engine/scene/gui/GuiObject.h"
 
+#include "engine/foundation/window/Input.h"
+
 namespace KEL {
 
 KC_GUI_OBJECT::KC_GUI_OBJECT(int32_t id)
@@ -106,6 +108,62 @@ void KC_GUI_OBJECT::ReleaseResourcesTree()
     ReleaseResources();
     for (KC_GUI_OBJECT* child : children_)
         child->ReleaseResourcesTree();
+}
+
+bool IsFocusingEvent(int32_t type)
+{
+    return type == kGuiEventFocusing || type == kGuiEventPress || type == kGuiEventClick ||
+           type == kGuiEventTakeFocus;
+}
+
+KS_GUI_EVENT* KC_GUI_OBJECT::DispatchUpdate() { return Dispatch(Walk::kUpdate); }
+KS_GUI_EVENT* KC_GUI_OBJECT::DispatchMouseDown() { return Dispatch(Walk::kDown); }
+KS_GUI_EVENT* KC_GUI_OBJECT::DispatchMouseUp() { return Dispatch(Walk::kUp); }
+KS_GUI_EVENT* KC_GUI_OBJECT::DispatchMouseMove() { return Dispatch(Walk::kMove); }
+
+KS_GUI_EVENT* KC_GUI_OBJECT::Dispatch(Walk walk)
+{
+    if (!enabled_)
+        return nullptr;
+    if (walk == Walk::kMove && gInput) {
+        mouseX_ = static_cast<float>(gInput->mousePosition.x);
+        mouseY_ = static_cast<float>(gInput->mousePosition.y);
+    }
+    // By index: the count is read again after every child's walk.
+    for (size_t i = 0; i < children_.size(); ++i) {
+        KS_GUI_EVENT* event = children_[i]->Dispatch(walk);
+        if (!event)
+            continue;
+        if (IsFocusingEvent(event->type))
+            FocusChild(i, walk);
+        return event;
+    }
+    return OwnSlot(walk);
+}
+
+KS_GUI_EVENT* KC_GUI_OBJECT::OwnSlot(Walk walk)
+{
+    switch (walk) {
+    case Walk::kUpdate: return Update();
+    case Walk::kDown: return OnMouseDown();
+    case Walk::kUp: return OnMouseUp();
+    case Walk::kMove: return OnMouseMove();
+    }
+    return nullptr;
+}
+
+void KC_GUI_OBJECT::FocusChild(size_t acting, Walk walk)
+{
+    focused_ = 1;
+    const size_t end = walk == Walk::kUpdate ? acting : children_.size();
+    for (size_t j = 0; j < end && j < children_.size(); ++j) {
+        if (j == acting)
+            continue;
+        KC_GUI_OBJECT* sibling = children_[j];
+        sibling->focused_ = 0;
+        for (KC_GUI_OBJECT* nephew : sibling->children_)
+            nephew->SetFocusedTree(false);
+    }
 }
 
 } // namespace KEL

@@ -2,7 +2,8 @@
 // The base of every GUI control: its event record, its place in the tree
 // (parent, owned children), its flags, its own transform that follows the
 // parent's, and its opacity; the concrete controls override the virtual
-// operations.
+// operations. The dispatch walks carry input and the per-frame update
+// through a tree and move the focus.
 #include "engine/foundation/core/BaseTypes.h"
 
 #include <cstdint>
@@ -91,6 +92,20 @@ public:
     void RestoreResourcesTree();
     void ReleaseResourcesTree();
 
+    // The tree walks of the update and of every key-or-button down, up and
+    // mouse move. A disabled control answers null and its subtree sees
+    // nothing; the move first stores the input state's mouse position; the
+    // children are offered the call in order and the first that answers
+    // with an event (of any type, 0 included) ends the walk; a focusing
+    // answer (2, 7, 8, 11) focuses this control and clears the focus of the
+    // other children (for the update only of the children before it); the
+    // control's own handler runs only when no child answered. Nothing is
+    // allocated.
+    KS_GUI_EVENT* DispatchUpdate();
+    KS_GUI_EVENT* DispatchMouseDown();
+    KS_GUI_EVENT* DispatchMouseUp();
+    KS_GUI_EVENT* DispatchMouseMove();
+
     int32_t GetId() const { return event_.id; }
     void SetId(int32_t id) { event_.id = id; }
     KS_GUI_EVENT* GetEvent() { return &event_; }
@@ -108,6 +123,9 @@ public:
     float GetAlpha() const { return alpha_; }
 
 protected:
+    // The root attaches and detaches its top-level controls itself.
+    friend class KC_GUI_ROOT;
+
     KS_GUI_EVENT event_;
     KC_GUI_OBJECT* parent_ = nullptr;
     std::vector<KC_GUI_OBJECT*> children_;
@@ -125,6 +143,17 @@ protected:
     float mouseX_ = 0.0f;
     float mouseY_ = 0.0f;
     float alpha_ = 1.0f;
+
+private:
+    enum class Walk : uint8_t { kUpdate, kDown, kUp, kMove };
+    KS_GUI_EVENT* Dispatch(Walk walk);
+    KS_GUI_EVENT* OwnSlot(Walk walk);
+    // Focus moves to the child at `acting`: this control is focused, the
+    // other children (for the update those before it) lose theirs.
+    void FocusChild(size_t acting, Walk walk);
 };
+
+// Types 2, 7, 8 and 11 move the focus along a dispatch walk.
+bool IsFocusingEvent(int32_t type);
 
 } // namespace KEL

@@ -1,0 +1,31 @@
+# Run with cmake -P: draws the GUI textures into a scratch folder and
+# compares every committed gui_*.png with its fresh copy byte for byte.
+# GUI_ART is the tool, COMMITTED the folder of committed images, SCRATCH an
+# empty folder to draw into.
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+execute_process(COMMAND ${GUI_ART} --out ${SCRATCH} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "gui-art failed: ${result}")
+endif()
+file(GLOB drawn RELATIVE ${SCRATCH} ${SCRATCH}/gui_*.png)
+file(GLOB committed RELATIVE ${COMMITTED} ${COMMITTED}/gui_*.png)
+list(SORT drawn)
+list(SORT committed)
+if(NOT drawn STREQUAL committed)
+  message(FATAL_ERROR "gui-art draws ${drawn}\nbut Resources holds ${committed}")
+endif()
+set(differing "")
+foreach(name IN LISTS drawn)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${SCRATCH}/${name} ${COMMITTED}/${name}
+                  RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    list(APPEND differing ${name})
+  endif()
+endforeach()
+if(differing)
+  message(FATAL_ERROR "committed images differ from gui-art's: ${differing} (run the make-gui-art target)")
+endif()
+list(LENGTH drawn count)
+message(STATUS "${count} GUI textures reproduced byte for byte")
