@@ -360,3 +360,27 @@ TEST_F(TableTest, ARestartSendsTheAbyssAndTheSlotsBackToTheStock)
     EXPECT_EQ(Table().GetAbyss().GetCount(), 0u);
     EXPECT_EQ(Table().GetSlot(0).GetCount() + Table().GetSlot(1).GetCount(), 0u);
 }
+
+TEST_F(TableTest, SlotsMadeBeforeTheSettingsTakeThemWhenTheyAreRead)
+{
+    stage_ = std::make_unique<KelTest::PlayStage>(Edition::kStandard);
+    board_ = std::make_unique<gcCardsBoard>(&stage_->sheet);
+    harness_ = std::make_unique<KelTest::LevelHarness>(*board_, *stage_);
+    // The slot count first (a profile's counters are set while it loads),
+    // the settings after.
+    harness_->SetSlots(3);
+    ASSERT_EQ(Table().GetSlotCount(), 3u);
+    EXPECT_FALSE(Table().GetSlot(0).IsFace());
+    pugi::xml_document settings;
+    ASSERT_TRUE(KelTest::LoadShippedSettings(settings));
+    Table().ApplySettings(settings.document_element());
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Table().GetSlot(i).IsFace()) << i;
+        EXPECT_EQ(Table().GetSlot(i).Get("back_sprite").GetString(),
+                  Table().GetSlotTemplate().Get("back_sprite").GetString());
+        EXPECT_FLOAT_EQ(Table().GetSlot(i).GetFlyProperty().GetTime(), Table().GetSlotTemplate().GetFlyProperty().GetTime());
+    }
+    // Still in their row.
+    EXPECT_FLOAT_EQ(Table().GetSlot(1).GetPosition().x - Table().GetSlot(0).GetPosition().x,
+                    Table().GetOffsetBetweenSlots().x);
+}

@@ -5,6 +5,7 @@
 #include "engine/foundation/data/Plist.h"
 #include "game/play/cards/CardDesc.h"
 #include "game/play/state/GameState.h"
+#include "engine/scene/controls/Label.h"
 #include "game/play/table/CardTable.h"
 
 #include <algorithm>
@@ -20,6 +21,10 @@ namespace fs = std::filesystem;
 namespace LevelRules {
 
 namespace {
+
+// The room the stock's counter takes: three digits of the larger font.
+constexpr float kLabelWidth = 48.0f;
+constexpr float kLabelHeight = 32.0f;
 
 // An oriented rectangle: centre, half sizes and angle.
 struct Oriented {
@@ -416,6 +421,12 @@ std::vector<TableRow> TableRows(const pugi::xml_node& settingsRoot, int32_t minS
             return r;
         };
         row.piles.push_back(pileRect(table.GetStock()));
+        // The counter beside the stock: a box for a few digits about its point.
+        if (const KEL::KC_GUI_WLABEL* label = table.GetLabel()) {
+            const KEL::KS_VEC2f at = table.GetStock().GetPosition() + label->GetTransform()->GetPositionXY();
+            row.piles.push_back({at.x - kLabelWidth / 2, at.y - kLabelHeight / 2, at.x + kLabelWidth / 2,
+                                 at.y + kLabelHeight / 2});
+        }
         for (size_t i = 0; i < table.GetSlotCount(); ++i)
             row.piles.push_back(pileRect(table.GetSlot(i)));
         rows.push_back(row);

@@ -3,6 +3,9 @@
 #include "engine/foundation/core/TextUtils.h"
 #include "engine/foundation/data/Plist.h"
 #include "engine/foundation/resources/ResourceRepository.h"
+#include "engine/scene/controls/Label.h"
+#include "engine/scene/gui/GuiRoot.h"
+#include "engine/scene/guixml/GuiLoader.h"
 #include "game/play/cards/Card.h"
 #include "game/play/cards/CardDesc.h"
 #include "game/play/cards/Deck.h"
@@ -45,6 +48,17 @@ gcCardTable::gcCardTable(gcDeck* deck)
 
 gcCardTable::~gcCardTable() = default;
 
+std::unique_ptr<KEL::KC_GUI_ROOT> gcCardTable::LoadStockGui(const pugi::xml_node& node)
+{
+    // A new root each time: loading into a used root would only detach the
+    // controls it has.
+    auto root = std::make_unique<KEL::KC_GUI_ROOT>();
+    KEL::LoadGuiFromXml(root.get(), node, nullptr);
+    KEL::TranslateGuiTexts(root->GetTopObject(), GetStringTable());
+    root->GetTopObject()->GetTransform()->parent = stock_.GetTransform();
+    return root;
+}
+
 void gcCardTable::PostPlain(int32_t id, bool queued) const
 {
     if (KEL::KCEventHub* hub = GetEventHub())
@@ -75,9 +89,22 @@ void gcCardTable::ApplySettings(const pugi::xml_node& root)
     stock_.LoadFromXml(section.child("deck"));
     slotTemplate_.LoadFromXml(section.child("slot"));
     abyss_.LoadFromXml(section.child("abyss"));
+    // Slots made before the settings were first read (the slot count can
+    // be told first) copied an empty template; each takes the slot's XML
+    // too, so every slot is what the template is.
+    for (auto& slot : slots_)
+        slot->LoadFromXml(section.child("slot"));
     // The stock's XML names a position of its own; the row puts it back in
     // its place beside the slots.
     LayOutRow();
+    guiFinish_ = LoadStockGui(section.child("GUI_Finish"));
+    guiShuffle_ = LoadStockGui(section.child("GUI_Shuffle"));
+    label_.reset();
+    if (const pugi::xml_node label = section.child("WLABEL"))
+        label_.reset(KEL::CreateWLabelFromXml(label));
+    if (label_)
+        label_->GetTransform()->parent = stock_.GetTransform();
+    UpdateLabel();
 }
 
 // ---------------------------------------------------------------- level
@@ -449,6 +476,13 @@ void gcCardTable::Draw()
     stock_.DrawBack();
     for (auto& slot : slots_)
         slot->DrawBack();
+    if (stock_.GetCount() == 0) {
+        KEL::KC_GUI_ROOT* gui = dealsUsed_ == redealLimit_ ? guiFinish_.get() : guiShuffle_.get();
+        if (gui)
+            gui->Draw();
+    }
+    if (label_)
+        label_->Draw();
     for (gcPile* pile : drawOrder_)
         pile->Draw();
 }
@@ -460,6 +494,12 @@ void gcCardTable::RestoreResources()
     slotTemplate_.RestoreResources();
     for (auto& slot : slots_)
         slot->RestoreResources();
+    for (KEL::KC_GUI_ROOT* gui : {guiShuffle_.get(), guiFinish_.get()}) {
+        if (gui)
+            gui->RestoreResources();
+    }
+    if (label_)
+        label_->RestoreResources();
 }
 
 void gcCardTable::ReleaseResources()
@@ -468,6 +508,12 @@ void gcCardTable::ReleaseResources()
     slotTemplate_.ReleaseResources();
     for (auto& slot : slots_)
         slot->ReleaseResources();
+    for (KEL::KC_GUI_ROOT* gui : {guiShuffle_.get(), guiFinish_.get()}) {
+        if (gui)
+            gui->ReleaseResources();
+    }
+    if (label_)
+        label_->ReleaseResources();
 }
 
 // ---------------------------------------------------------------- queries
@@ -499,5 +545,6 @@ std::wstring gcCardTable::GetLabelText() const
 
 void gcCardTable::UpdateLabel()
 {
-    labelText_ = GetLabelText();
+    if (label_)
+        label_->SetText(GetLabelText());
 }

@@ -28,6 +28,11 @@
 class gcCard;
 class gcDeck;
 
+namespace KEL {
+class KC_GUI_ROOT;
+class KC_GUI_WLABEL;
+} // namespace KEL
+
 class gcCardTable {
 public:
     // Stock cards get ids above every board card's.
@@ -46,7 +51,9 @@ public:
     gcCardTable(const gcCardTable&) = delete;
     gcCardTable& operator=(const gcCardTable&) = delete;
 
-    // Reads "cards_deck" from the edition's gameplay settings file.
+    // Reads "cards_deck" from the edition's gameplay settings file: the
+    // stock, the slot template and every slot made so far, the abyss, the
+    // row, the two GUI trees and the counter.
     void LoadSettings();
     // The same from a settings document's root element.
     void ApplySettings(const pugi::xml_node& root);
@@ -107,6 +114,11 @@ public:
     // The counter's text: the stock's cards in the chain edition, else
     // the re-deals left.
     std::wstring GetLabelText() const;
+    // The icons shown on the empty stock (re-deals left, none left) and the
+    // counter beside it; null until the settings are read.
+    KEL::KC_GUI_ROOT* GetShuffleGui() const { return guiShuffle_.get(); }
+    KEL::KC_GUI_ROOT* GetFinishGui() const { return guiFinish_.get(); }
+    KEL::KC_GUI_WLABEL* GetLabel() const { return label_.get(); }
 
     gcPile& GetStock() { return stock_; }
     gcPile& GetAbyss() { return abyss_; }
@@ -143,6 +155,7 @@ private:
     void RebuildDrawOrder();
     void SortDrawOrder();
     void UpdateLabel();
+    std::unique_ptr<KEL::KC_GUI_ROOT> LoadStockGui(const pugi::xml_node& node);
     void PostPlain(int32_t id, bool queued) const;
     gcPile* FindSlotHolding(const gcCard* card);
 
@@ -160,7 +173,9 @@ private:
     gcPile slotTemplate_{"add"};
     std::vector<std::unique_ptr<gcPile>> slots_;
     std::vector<gcPile*> drawOrder_;
-    std::wstring labelText_;
+    std::unique_ptr<KEL::KC_GUI_ROOT> guiShuffle_;
+    std::unique_ptr<KEL::KC_GUI_ROOT> guiFinish_;
+    std::unique_ptr<KEL::KC_GUI_WLABEL> label_;
     std::deque<int32_t> presetValues_;
     std::vector<gcCard*> dealToUndo_;
     std::vector<RedealRecord> redeals_;
