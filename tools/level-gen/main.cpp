@@ -35,7 +35,7 @@ constexpr double kAreaTop = 40.0;
 constexpr double kAreaRight = 1004.0;
 constexpr double kAreaBottom = 636.0;
 
-struct Spec {
+struct LevelPlan {
     Mode mode = Mode::kStandard;
     int32_t number = 1;
     std::string family;
@@ -226,10 +226,10 @@ Layout HalfFor(int32_t kind, int32_t target, LevelRandom& r, int32_t deep)
     }
 }
 
-Layout MakeLayout(const Spec& spec, int32_t target, LevelRandom& r)
+Layout MakeLayout(const LevelPlan& plan, int32_t target, LevelRandom& r)
 {
-    const int32_t deep = spec.mode == Mode::kBowling ? 1 : Clamp(spec.number / 4, 0, 2);
-    const std::string& f = spec.family;
+    const int32_t deep = plan.mode == Mode::kBowling ? 1 : Clamp(plan.number / 4, 0, 2);
+    const std::string& f = plan.family;
     if (f == "heart")
         return Heart();
     if (f == "peaks")
@@ -277,15 +277,15 @@ std::string Number(double v)
     return text;
 }
 
-std::string LevelText(const GenLevel& level, const Spec& spec, int32_t stock, int32_t bonus)
+std::string LevelText(const GenLevel& level, const LevelPlan& plan, int32_t stock, int32_t bonus)
 {
     std::string deck;
     for (int32_t v : level.deck)
         deck += (deck.empty() ? "" : " ") + std::to_string(v);
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-    text += "<level levelNumber=\"" + std::to_string(spec.number) + "\" numberOfBonusCards=\"" +
+    text += "<level levelNumber=\"" + std::to_string(plan.number) + "\" numberOfBonusCards=\"" +
             std::to_string(bonus) + "\" numberOfCardsInStockPile=\"" + std::to_string(stock) +
-            "\" numberOfReservePiles=\"" + std::to_string(spec.reserve) + "\" deck=\"" + deck + "\">\n";
+            "\" numberOfReservePiles=\"" + std::to_string(plan.reserve) + "\" deck=\"" + deck + "\">\n";
     for (const GenCard& c : level.cards) {
         text += "\t<card id=\"" + std::to_string(c.id) + "\" zLayer=\"" + std::to_string(c.z) + "\" x=\"" +
                 std::to_string(c.x) + "\" y=\"" + std::to_string(c.y) + "\" angle=\"" + Number(c.angle) +
@@ -325,15 +325,15 @@ struct Made {
 
 // One level: tries until a layout places cleanly, its order removes the
 // special cards and the finished file passes every rule.
-bool MakeLevel(const Spec& spec, const std::vector<LevelRules::TableRow>& rows, Made& made)
+bool MakeLevel(const LevelPlan& plan, const std::vector<LevelRules::TableRow>& rows, Made& made)
 {
     const bool trace = std::getenv("LEVEL_GEN_TRACE") != nullptr;
-    int32_t target = spec.cards;
+    int32_t target = plan.cards;
     for (int32_t attempt = 0; attempt < 400; ++attempt) {
         if (attempt > 0 && attempt % 40 == 0)
             target = std::max(12, target - 2);
-        LevelRandom r(LevelRandom::Mix(spec.seed, static_cast<uint64_t>(attempt)));
-        Layout layout = MakeLayout(spec, target, r);
+        LevelRandom r(LevelRandom::Mix(plan.seed, static_cast<uint64_t>(attempt)));
+        Layout layout = MakeLayout(plan, target, r);
         if (!Fit(layout)) {
             if (trace)
                 std::fprintf(stderr, "  %s %d: does not fit\n", layout.family.c_str(), target);
@@ -346,28 +346,28 @@ bool MakeLevel(const Spec& spec, const std::vector<LevelRules::TableRow>& rows, 
                              target);
             continue;
         }
-        const bool chain = spec.mode == Mode::kChain;
+        const bool chain = plan.mode == Mode::kChain;
         if (chain)
-            ChainOrder(level, r, spec.minRun, spec.maxRun);
+            ChainOrder(level, r, plan.minRun, plan.maxRun);
         else
             PairOrder(level, r);
-        const int32_t specials = ChooseSpecials(level, r, spec.specials);
-        if (specials < spec.specials && attempt < 399) {
+        const int32_t specials = ChooseSpecials(level, r, plan.specials);
+        if (specials < plan.specials && attempt < 399) {
             if (trace)
                 std::fprintf(stderr, "  %s %d: %d of %d special cards\n", layout.family.c_str(), target, specials,
-                             spec.specials);
+                             plan.specials);
             continue;
         }
-        AssignValues(level, r, spec.ambiguity, chain);
-        int32_t stock = spec.stock;
+        AssignValues(level, r, plan.ambiguity, chain);
+        int32_t stock = plan.stock;
         if (chain) {
             const int32_t deals = static_cast<int32_t>(level.deck.size());
-            stock = deals + spec.spare;
+            stock = deals + plan.spare;
         }
         const int32_t ordinary = static_cast<int32_t>(level.cards.size()) - specials;
-        const int32_t bonus = std::min(spec.bonus, ordinary);
-        const std::string text = LevelText(level, spec, stock, bonus);
-        LevelRules::Context context{spec.mode, spec.number, &rows, 0.0f, 0.0f};
+        const int32_t bonus = std::min(plan.bonus, ordinary);
+        const std::string text = LevelText(level, plan, stock, bonus);
+        LevelRules::Context context{plan.mode, plan.number, &rows, 0.0f, 0.0f};
         const auto findings = LevelRules::LintLevelText(text, context);
         if (!findings.empty()) {
             if (trace)
@@ -379,7 +379,7 @@ bool MakeLevel(const Spec& spec, const std::vector<LevelRules::TableRow>& rows, 
         const std::string certificate = CertificateText(level);
         pugi::xml_document document;
         if (!LevelRules::ParseCertificate(certificate, moves) || !document.load_string(text.c_str()) ||
-            !LevelRules::CheckCertificate(document, moves, spec.mode).empty()) {
+            !LevelRules::CheckCertificate(document, moves, plan.mode).empty()) {
             if (trace)
                 std::fprintf(stderr, "  %s %d: the certificate fails\n", layout.family.c_str(), target);
             continue;
@@ -392,55 +392,55 @@ bool MakeLevel(const Spec& spec, const std::vector<LevelRules::TableRow>& rows, 
 
 // ---------------------------------------------------------------- the packs
 
-Spec SpecFor(const Tree& tree, int32_t pack, int32_t level, uint64_t seed)
+LevelPlan PlanFor(const Tree& tree, int32_t pack, int32_t level, uint64_t seed)
 {
-    Spec spec;
-    spec.mode = tree.mode;
-    spec.number = level;
-    spec.family = kFamilies[static_cast<size_t>(level - 1)];
-    spec.seed = LevelRandom::Mix(LevelRandom::Mix(seed, static_cast<uint64_t>(tree.mode) + 1),
+    LevelPlan plan;
+    plan.mode = tree.mode;
+    plan.number = level;
+    plan.family = kFamilies[static_cast<size_t>(level - 1)];
+    plan.seed = LevelRandom::Mix(LevelRandom::Mix(seed, static_cast<uint64_t>(tree.mode) + 1),
                                  static_cast<uint64_t>(pack * 100 + level));
     const int32_t step = level - 1;
     switch (tree.mode) {
     case Mode::kStandard:
         // Special cards rise by two a level and one a pack: 310 in the
         // first pack, 400 in the tenth.
-        spec.specials = 21 + pack + 2 * step;
-        spec.cards = spec.specials + 4 + step / 3 + pack / 3;
-        spec.stock = std::max(8, 26 - pack - step / 2);
-        spec.reserve = std::max(1, (pack <= 4 ? 3 : pack <= 8 ? 2 : 1) - (level >= 8 ? 1 : 0));
-        spec.bonus = 1 + step / 4 + pack / 4;
-        spec.ambiguity = std::min(0.65, 0.05 + 0.04 * (pack - 1) + 0.02 * step);
+        plan.specials = 21 + pack + 2 * step;
+        plan.cards = plan.specials + 4 + step / 3 + pack / 3;
+        plan.stock = std::max(8, 26 - pack - step / 2);
+        plan.reserve = std::max(1, (pack <= 4 ? 3 : pack <= 8 ? 2 : 1) - (level >= 8 ? 1 : 0));
+        plan.bonus = 1 + step / 4 + pack / 4;
+        plan.ambiguity = std::min(0.65, 0.05 + 0.04 * (pack - 1) + 0.02 * step);
         if (pack == 1 && level == 1) {
             // The first level of the game: a heart, every card in reach.
-            spec.family = "heart";
-            spec.specials = 22;
-            spec.stock = 24;
-            spec.reserve = 3;
-            spec.bonus = 1;
-            spec.ambiguity = 0.0;
+            plan.family = "heart";
+            plan.specials = 22;
+            plan.stock = 24;
+            plan.reserve = 3;
+            plan.bonus = 1;
+            plan.ambiguity = 0.0;
         }
         break;
     case Mode::kChain:
-        spec.specials = 24 + 2 * pack + 2 * step;
-        spec.cards = spec.specials + 3;
-        spec.reserve = 0;
-        spec.bonus = 1 + step / 4;
-        spec.minRun = 3;
-        spec.maxRun = std::max(4, 9 - pack - step / 4);
-        spec.spare = std::max(2, 7 - step / 2 - pack);
-        spec.ambiguity = std::min(0.6, 0.1 + 0.1 * (pack - 1) + 0.03 * step);
+        plan.specials = 24 + 2 * pack + 2 * step;
+        plan.cards = plan.specials + 3;
+        plan.reserve = 0;
+        plan.bonus = 1 + step / 4;
+        plan.minRun = 3;
+        plan.maxRun = std::max(4, 9 - pack - step / 4);
+        plan.spare = std::max(2, 7 - step / 2 - pack);
+        plan.ambiguity = std::min(0.6, 0.1 + 0.1 * (pack - 1) + 0.03 * step);
         break;
     case Mode::kBowling:
-        spec.specials = LevelRules::kBowlingSpecials;
-        spec.cards = 18 + level + 3 * pack;
-        spec.stock = std::max(8, 16 - step / 2 - pack);
-        spec.reserve = pack == 1 ? 3 : 2;
-        spec.bonus = 1 + step / 5;
-        spec.ambiguity = std::min(0.6, 0.15 + 0.1 * (pack - 1) + 0.04 * step);
+        plan.specials = LevelRules::kBowlingSpecials;
+        plan.cards = 18 + level + 3 * pack;
+        plan.stock = std::max(8, 16 - step / 2 - pack);
+        plan.reserve = pack == 1 ? 3 : 2;
+        plan.bonus = 1 + step / 5;
+        plan.ambiguity = std::min(0.6, 0.15 + 0.1 * (pack - 1) + 0.04 * step);
         break;
     }
-    return spec;
+    return plan;
 }
 
 std::string PackFolder(int32_t pack)
@@ -520,10 +520,10 @@ int main(int argc, char** argv)
             int32_t total = 0;
             std::string summary;
             for (int32_t level = 1; level <= 10; ++level) {
-                const Spec spec = SpecFor(tree, pack, level, seed);
+                const LevelPlan plan = PlanFor(tree, pack, level, seed);
                 Made made;
-                if (!MakeLevel(spec, rows, made)) {
-                    std::fprintf(stderr, "level-gen: no %s level fits %s %s\n", spec.family.c_str(),
+                if (!MakeLevel(plan, rows, made)) {
+                    std::fprintf(stderr, "level-gen: no %s level fits %s %s\n", plan.family.c_str(),
                                  folder.c_str(), LevelFile(level).c_str());
                     return 1;
                 }
