@@ -407,8 +407,10 @@ cairo_surface_t* DrawPackTile(const Fonts& fonts, int pack)
             cairo_set_source(cr, disc);
             cairo_fill(cr);
             cairo_pattern_destroy(disc);
-            const bool wide = theme.emblem == Emblem::kChain || theme.emblem == Emblem::kBowling;
-            DrawEmblem(cr, fonts, theme.emblem, ex, ey, wide ? 24 : 20);
+            // The chain and the ball with pins are drawn smaller for their
+            // size, so they get more of the medallion.
+            const double size = theme.emblem == Emblem::kBowling ? 27 : (theme.emblem == Emblem::kChain ? 24 : 20);
+            DrawEmblem(cr, fonts, theme.emblem, ex, ey, size);
             cairo_rectangle(cr, x, y + h - band, w, band);
             FillVertical(cr, y + h - band, Times(kCream, k), y + h, Times(kCreamShade, k));
             cairo_rectangle(cr, x, y + h - band - 1.5, w, 2);
