@@ -15,7 +15,7 @@ packages=(
   libboost-dev
   libopenal-dev libvorbis-dev libogg-dev
   # data tools
-  libfreetype-dev libpng-dev fonts-dejavu-core libcairo2-dev
+  libfreetype-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra libcairo2-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth zip unzip

@@ -36,7 +36,7 @@ std::vector<uint8_t> StraightRgbaRow(const uint8_t* row, int width)
 
 } // namespace
 
-bool WritePng(cairo_surface_t* surface, const std::string& path)
+bool WritePng(cairo_surface_t* surface, const std::string& path, int compressionLevel)
 {
     cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface);
@@ -59,7 +59,7 @@ bool WritePng(cairo_surface_t* surface, const std::string& path)
         return false;
     }
     png_init_io(png, file);
-    png_set_compression_level(png, 9);
+    png_set_compression_level(png, compressionLevel);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

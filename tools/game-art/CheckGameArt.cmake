@@ -1,0 +1,45 @@
+# Draws the game art into a fresh folder of the build tree and compares
+# every picture, the README rows and the catalogue section with what is
+# committed; the three folders the tool owns may hold nothing else.
+# Arguments: TOOL, SOURCE_DIR, WORK_DIR.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+file(COPY ${SOURCE_DIR}/Resources/README.md DESTINATION ${WORK_DIR})
+execute_process(COMMAND ${TOOL} --out ${WORK_DIR}/Resources --readme ${WORK_DIR}/README.md
+                RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "game-art failed: ${result}")
+endif()
+set(folders data/share/image/title data/share/image/hud data/share/image/game)
+set(differ "")
+set(count 0)
+foreach(folder IN LISTS folders)
+  file(GLOB made RELATIVE ${WORK_DIR}/Resources/${folder} ${WORK_DIR}/Resources/${folder}/*)
+  file(GLOB committed RELATIVE ${SOURCE_DIR}/Resources/${folder} ${SOURCE_DIR}/Resources/${folder}/*)
+  list(SORT made)
+  list(SORT committed)
+  if(NOT made STREQUAL committed)
+    message(FATAL_ERROR "game-art draws ${made}\nbut Resources/${folder} holds ${committed}")
+  endif()
+  foreach(name IN LISTS made)
+    math(EXPR count "${count} + 1")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
+                    ${WORK_DIR}/Resources/${folder}/${name} ${SOURCE_DIR}/Resources/${folder}/${name}
+                    RESULT_VARIABLE same)
+    if(NOT same EQUAL 0)
+      list(APPEND differ "Resources/${folder}/${name}")
+    endif()
+  endforeach()
+endforeach()
+if(count LESS 80)
+  message(FATAL_ERROR "game-art wrote only ${count} files")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK_DIR}/README.md ${SOURCE_DIR}/Resources/README.md
+                RESULT_VARIABLE same)
+if(NOT same EQUAL 0)
+  list(APPEND differ "Resources/README.md")
+endif()
+if(differ)
+  message(FATAL_ERROR "not what game-art draws now (make them again with the target make-game-art): ${differ}")
+endif()
+message(STATUS "${count} pictures and the README rows and catalogue match")
