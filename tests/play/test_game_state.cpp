@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 KEL_TEST_RESOURCES_ROOT();
 
@@ -292,4 +293,23 @@ TEST(GameState, NamedSoundsGoToTheSoundsGroup)
     repository.CollectGarbage();
     KEL::gResourceRepository = nullptr;
     KEL::gSoundDevice = nullptr;
+}
+
+TEST(GameState, GameCommandsGoToTheRegisteredHandlerAndNowhereWithout)
+{
+    struct Heard {
+        std::vector<std::string> commands;
+        static void On(void* self, const std::string& command)
+        {
+            static_cast<Heard*>(self)->commands.push_back(command);
+        }
+    } heard;
+    SendGameCommand("level_take_from_add_deck"); // nobody: nothing
+    SetGameCommandHandler(&heard, &Heard::On);
+    SendGameCommand("level_take_from_add_deck");
+    SendGameCommand("level_undo");
+    EXPECT_EQ(heard.commands, (std::vector<std::string>{"level_take_from_add_deck", "level_undo"}));
+    ClearGameObjects();
+    SendGameCommand("level_pause");
+    EXPECT_EQ(heard.commands.size(), 2u);
 }

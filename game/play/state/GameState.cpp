@@ -25,6 +25,12 @@ struct SingleObjects {
 };
 
 SingleObjects gObjects;
+
+struct CommandHandler {
+    void* user = nullptr;
+    GameCommandHandler function = nullptr;
+};
+CommandHandler gCommandHandler;
 int32_t gChainMode = 0;
 bool gCardInFlight = false;
 
@@ -170,6 +176,19 @@ void PlayNamedSound(const std::string& name)
         gObjects.soundLibrary->PlaySound("sounds", name);
 }
 
+void SetGameCommandHandler(void* user, GameCommandHandler handler)
+{
+    gCommandHandler = {user, handler};
+}
+
+void SendGameCommand(const std::string& command)
+{
+    // Copied first: a handler may register another one while it runs.
+    const CommandHandler handler = gCommandHandler;
+    if (handler.function)
+        handler.function(handler.user, command);
+}
+
 // ---------------------------------------------------------------- single objects
 
 gPlayer_Solitaire* GetCurrentPlayer() { return gObjects.currentPlayer; }
@@ -211,6 +230,7 @@ void SetPlayerList(KEL::KCPlayerList* players)
 void ClearGameObjects()
 {
     gObjects.currentPlayer = nullptr;
+    gCommandHandler = {};
     gObjects.soundLibrary = nullptr;
     gObjects.trophyList = nullptr;
     gObjects.stringTable = nullptr;

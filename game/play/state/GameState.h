@@ -81,6 +81,13 @@ bool IsSingleFolderName(const std::string& name);
 // Plays the sound of the group "sounds" when the sound groups exist.
 void PlayNamedSound(const std::string& name);
 
+// The game-wide command handler: play objects below the game object send
+// it game commands ("level_take_from_add_deck", ...), which the game
+// object registers a handler for. With no handler a command does nothing.
+using GameCommandHandler = void (*)(void* user, const std::string& command);
+void SetGameCommandHandler(void* user, GameCommandHandler handler);
+void SendGameCommand(const std::string& command);
+
 // ---------------------------------------------------------------- single objects
 
 gPlayer_Solitaire* GetCurrentPlayer();
@@ -116,7 +123,7 @@ void SetTutorial(KEL::KCTutorial* tutorial);
 void SetWindowManager(KEL::KCWindowManager* windows);
 
 // Game shutdown's first step, before anything is deleted: the current
-// player is forgotten, then every single object, in the order shutdown
+// player and the game command handler are forgotten, then every single object, in the order shutdown
 // deletes them (sound groups, trophy list, string table, player list,
 // window manager, pack list, font map, game object, event hub, tutorial,
 // effect library, leaderboard table). Settings, editions, design size and

@@ -1,0 +1,45 @@
+# Makes the levels and certificates into a fresh folder of the build tree
+# and compares them, file for file, with what is committed: the same
+# files, the same bytes. Arguments: TOOL, SOURCE_DIR, WORK_DIR.
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+execute_process(COMMAND ${TOOL} --out ${WORK_DIR}/Resources --certificates ${WORK_DIR}/certificates
+                        --settings ${SOURCE_DIR}/Resources/data/share/main/other/gameplay_settings.xml
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "level-gen failed: ${result}")
+endif()
+set(differ "")
+set(count 0)
+foreach(pair "Resources;Resources" "certificates;tests/play/data/certificates")
+  list(GET pair 0 made_root)
+  list(GET pair 1 committed_root)
+  file(GLOB_RECURSE made RELATIVE ${WORK_DIR}/${made_root} ${WORK_DIR}/${made_root}/*)
+  foreach(name IN LISTS made)
+    math(EXPR count "${count} + 1")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
+                    ${WORK_DIR}/${made_root}/${name} ${SOURCE_DIR}/${committed_root}/${name} RESULT_VARIABLE same)
+    if(NOT same EQUAL 0)
+      list(APPEND differ "${committed_root}/${name}")
+    endif()
+  endforeach()
+  # Committed level files the tool no longer makes.
+  if(made_root STREQUAL "Resources")
+    file(GLOB_RECURSE committed RELATIVE ${SOURCE_DIR}/Resources
+         ${SOURCE_DIR}/Resources/Pack*/* ${SOURCE_DIR}/Resources/editions/*/Pack*/*)
+  else()
+    file(GLOB_RECURSE committed RELATIVE ${SOURCE_DIR}/${committed_root} ${SOURCE_DIR}/${committed_root}/*)
+  endif()
+  foreach(name IN LISTS committed)
+    if(NOT EXISTS ${WORK_DIR}/${made_root}/${name})
+      list(APPEND differ "${committed_root}/${name} (not made any more)")
+    endif()
+  endforeach()
+endforeach()
+if(count LESS 280)
+  message(FATAL_ERROR "level-gen made only ${count} files")
+endif()
+if(differ)
+  message(FATAL_ERROR "not what level-gen makes now (make them again with the target make-levels): ${differ}")
+endif()
+message(STATUS "${count} files match")
