@@ -12,6 +12,7 @@
 #include "engine/platform/DrawDevice.h"
 #include "engine/platform/Image.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -107,10 +108,6 @@ void DrawPrimitives(KCRenderer& renderer, KCTexture* checker)
     renderer.SetPointSize(1);
 }
 
-std::filesystem::path GoldenPath()
-{
-    return KelTest::SourceDir() / "tests/foundation/golden/render_scene.png";
-}
 
 } // namespace
 
@@ -178,28 +175,5 @@ TEST(RenderGolden, SceneMatchesTheCommittedImage)
     actual.width = width;
     actual.height = height;
     actual.pixels = pixels;
-    if (std::getenv("KEL_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(GoldenPath().parent_path());
-        ASSERT_TRUE(Platform::SavePng(GoldenPath().string(), actual));
-        GTEST_SKIP() << "wrote " << GoldenPath();
-    }
-
-    Platform::Image golden;
-    ASSERT_TRUE(Platform::LoadImageFile(GoldenPath().string(), golden)) << GoldenPath();
-    ASSERT_EQ(golden.width, width);
-    ASSERT_EQ(golden.height, height);
-    int worst = 0, differing = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        int pixelWorst = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int a = int((pixels[i] >> shift) & 0xFF), b = int((golden.pixels[i] >> shift) & 0xFF);
-            pixelWorst = std::max(pixelWorst, std::abs(a - b));
-        }
-        worst = std::max(worst, pixelWorst);
-        differing += pixelWorst > 2 ? 1 : 0;
-    }
-    if (differing > 0)
-        Platform::SavePng("render_scene.actual.png", actual);
-    EXPECT_EQ(differing, 0) << "pixels off by more than 2 (worst " << worst
-                            << "); this run's image is render_scene.actual.png in the test's folder";
+    EXPECT_TRUE(KelTest::MatchesGolden(actual, "tests/foundation/golden/render_scene.png"));
 }

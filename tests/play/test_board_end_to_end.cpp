@@ -20,6 +20,7 @@
 #include "tests/support/PlayHarness.h"
 #include "tests/support/ResourcesRoot.h"
 #include "tools/level-lint/LevelRules.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -49,10 +50,6 @@ public:
 };
 KEL_TEST_RESOURCES_ROOT_AS(ShippedLevel);
 
-fs::path GoldenPath()
-{
-    return KelTest::SourceDir() / "tests/play/golden/board_pack01_level01.png";
-}
 
 } // namespace
 
@@ -104,26 +101,7 @@ TEST(BoardEndToEnd, TheFirstLevelIsDealtDrawnAndWonByItsCertificate)
         actual.width = width;
         actual.height = height;
         actual.pixels = pixels;
-        if (std::getenv("KEL_UPDATE_GOLDEN")) {
-            ASSERT_TRUE(Platform::SavePng(GoldenPath().string(), actual));
-        } else {
-            Platform::Image golden;
-            ASSERT_TRUE(Platform::LoadImageFile(GoldenPath().string(), golden)) << GoldenPath();
-            ASSERT_EQ(golden.width, width);
-            ASSERT_EQ(golden.height, height);
-            int differing = 0;
-            for (size_t i = 0; i < pixels.size(); ++i) {
-                for (int shift = 0; shift < 32; shift += 8) {
-                    if (std::abs(int((pixels[i] >> shift) & 0xFF) - int((golden.pixels[i] >> shift) & 0xFF)) > 2) {
-                        ++differing;
-                        break;
-                    }
-                }
-            }
-            if (differing > 0)
-                Platform::SavePng("board_pack01_level01.actual.png", actual);
-            EXPECT_EQ(differing, 0) << "this run's image is board_pack01_level01.actual.png in the test's folder";
-        }
+        EXPECT_TRUE(KelTest::MatchesGolden(actual, "tests/play/golden/board_pack01_level01.png"));
 
         // Every pair of the certificate, as the player plays it.
         std::vector<LevelRules::Move> moves;

@@ -14,6 +14,7 @@
 #include "game/play/cards/CardSheet.h"
 #include "game/play/state/GameState.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,6 @@ namespace {
 constexpr int kWidth = 9 * 80;
 constexpr int kHeight = 116;
 
-std::filesystem::path GoldenPath()
-{
-    return KelTest::SourceDir() / "tests/play/golden/card_states.png";
-}
 
 struct State {
     int32_t value;
@@ -111,28 +108,5 @@ TEST(CardGolden, EveryCardStateMatchesTheCommittedImage)
     actual.width = width;
     actual.height = height;
     actual.pixels = pixels;
-    if (std::getenv("KEL_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(GoldenPath().parent_path());
-        ASSERT_TRUE(Platform::SavePng(GoldenPath().string(), actual));
-        GTEST_SKIP() << "wrote " << GoldenPath();
-    }
-
-    Platform::Image golden;
-    ASSERT_TRUE(Platform::LoadImageFile(GoldenPath().string(), golden)) << GoldenPath();
-    ASSERT_EQ(golden.width, width);
-    ASSERT_EQ(golden.height, height);
-    int worst = 0, differing = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        int pixelWorst = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int a = int((pixels[i] >> shift) & 0xFF), b = int((golden.pixels[i] >> shift) & 0xFF);
-            pixelWorst = std::max(pixelWorst, std::abs(a - b));
-        }
-        worst = std::max(worst, pixelWorst);
-        differing += pixelWorst > 2 ? 1 : 0;
-    }
-    if (differing > 0)
-        Platform::SavePng("card_states.actual.png", actual);
-    EXPECT_EQ(differing, 0) << "pixels off by more than 2 (worst " << worst
-                            << "); this run's image is card_states.actual.png in the test's folder";
+    EXPECT_TRUE(KelTest::MatchesGolden(actual, "tests/play/golden/card_states.png"));
 }

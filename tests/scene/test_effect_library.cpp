@@ -10,6 +10,7 @@
 #include "engine/platform/Image.h"
 #include "tests/support/RecordingRenderer.h"
 #include "tests/support/ResourcesRoot.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -320,23 +321,5 @@ TEST_F(EffectLibraryTest, EffectsAtHalfASecondMatchTheGoldenImage)
     renderer.EndFrame();
     library.ReleaseAll();
 
-    const auto golden = KelTest::SourceDir() / "tests/scene/data/effect_frame.png";
-    if (std::getenv("KEL_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(Platform::SavePng(golden.string(), frame));
-        GTEST_SKIP() << "golden image written";
-    }
-    Platform::Image expected;
-    ASSERT_TRUE(Platform::LoadImageFile(golden.string(), expected));
-    ASSERT_EQ(expected.width, frame.width);
-    ASSERT_EQ(expected.height, frame.height);
-    int worst = 0;
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            const uint32_t a = frame.At(x, y);
-            const uint32_t b = expected.At(x, y);
-            for (int shift = 0; shift < 32; shift += 8)
-                worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-        }
-    }
-    EXPECT_LE(worst, 2);
+    EXPECT_TRUE(KelTest::MatchesGolden(frame, "tests/scene/data/effect_frame.png"));
 }

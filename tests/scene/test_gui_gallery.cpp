@@ -19,6 +19,7 @@
 #include "engine/scene/gui/GuiRoot.h"
 #include "engine/scene/objects/Sprite.h"
 #include "tests/support/GuiTestSupport.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -40,10 +41,6 @@ std::filesystem::path GalleryPath()
     return KelTest::SourceDir() / "tests/scene/data/gui_gallery.xml";
 }
 
-std::filesystem::path GoldenPath()
-{
-    return KelTest::SourceDir() / "tests/scene/golden/gui_gallery.png";
-}
 
 template <typename T>
 T* Find(KC_GUI_ROOT& root, int32_t id)
@@ -224,27 +221,5 @@ TEST(GalleryGolden, TheGalleryMatchesTheCommittedImage)
     actual.width = width;
     actual.height = height;
     actual.pixels = pixels;
-    if (std::getenv("KEL_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(GoldenPath().parent_path());
-        ASSERT_TRUE(Platform::SavePng(GoldenPath().string(), actual));
-        GTEST_SKIP() << "wrote " << GoldenPath();
-    }
-    Platform::Image golden;
-    ASSERT_TRUE(Platform::LoadImageFile(GoldenPath().string(), golden)) << GoldenPath();
-    ASSERT_EQ(golden.width, width);
-    ASSERT_EQ(golden.height, height);
-    int worst = 0, differing = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        int pixelWorst = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int a = int((pixels[i] >> shift) & 0xFF), b = int((golden.pixels[i] >> shift) & 0xFF);
-            pixelWorst = std::max(pixelWorst, std::abs(a - b));
-        }
-        worst = std::max(worst, pixelWorst);
-        differing += pixelWorst > 2 ? 1 : 0;
-    }
-    if (differing > 0)
-        Platform::SavePng("gui_gallery.actual.png", actual);
-    EXPECT_EQ(differing, 0) << "pixels off by more than 2 (worst " << worst
-                            << "); this run's image is gui_gallery.actual.png in the test's folder";
+    EXPECT_TRUE(KelTest::MatchesGolden(actual, "tests/scene/golden/gui_gallery.png"));
 }

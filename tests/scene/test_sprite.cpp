@@ -12,6 +12,7 @@
 #include "engine/platform/Image.h"
 #include "engine/platform/RecordingDrawDevice.h"
 #include "tests/support/ResourcesRoot.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -632,27 +633,7 @@ TEST_F(SpriteTest, OneFrameOnTheSoftwareRendererMatchesTheGoldenImage)
     sprite.ReleaseTexture();
     animation.ReleaseTexture();
 
-    const auto golden = KelTest::SourceDir() / "tests/scene/data/sprite_frame.png";
-    if (std::getenv("KEL_WRITE_GOLDEN")) {
-        ASSERT_TRUE(Platform::SavePng(golden.string(), frame));
-        GTEST_SKIP() << "golden image written";
-    }
-    Platform::Image expected;
-    ASSERT_TRUE(Platform::LoadImageFile(golden.string(), expected));
-    ASSERT_EQ(expected.width, frame.width);
-    ASSERT_EQ(expected.height, frame.height);
-    int worst = 0;
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            const uint32_t a = frame.At(x, y);
-            const uint32_t b = expected.At(x, y);
-            for (int shift = 0; shift < 32; shift += 8) {
-                const int d = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
-                worst = std::max(worst, d);
-            }
-        }
-    }
-    EXPECT_LE(worst, 2);
+    EXPECT_TRUE(KelTest::MatchesGolden(frame, "tests/scene/data/sprite_frame.png"));
     // The half-transparent red over the clear colour (about 0x8F1010), the
     // green half beside it, and the blue cell.
     auto near = [](uint32_t pixel, uint32_t rgb) {

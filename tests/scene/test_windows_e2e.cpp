@@ -23,6 +23,7 @@
 #include "engine/scene/windows/StockWindows.h"
 #include "engine/scene/windows/WindowManager.h"
 #include "tests/support/EventBuilders.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -89,11 +90,6 @@ int32_t MouseMove(uintptr_t)
     return 0;
 }
 
-std::filesystem::path GoldenPath(const char* name)
-{
-    return KelTest::SourceDir() / "tests/scene/golden" / name;
-}
-
 // Compares a frame with its committed picture (or writes it), ±2 per
 // channel.
 void CheckGolden(const char* name, const std::vector<uint32_t>& pixels, int width, int height)
@@ -102,30 +98,7 @@ void CheckGolden(const char* name, const std::vector<uint32_t>& pixels, int widt
     actual.width = width;
     actual.height = height;
     actual.pixels = pixels;
-    if (std::getenv("KEL_UPDATE_GOLDEN")) {
-        std::filesystem::create_directories(GoldenPath(name).parent_path());
-        ASSERT_TRUE(Platform::SavePng(GoldenPath(name).string(), actual));
-        return;
-    }
-    Platform::Image golden;
-    ASSERT_TRUE(Platform::LoadImageFile(GoldenPath(name).string(), golden)) << GoldenPath(name);
-    ASSERT_EQ(golden.width, width);
-    ASSERT_EQ(golden.height, height);
-    int worst = 0, differing = 0;
-    for (size_t i = 0; i < pixels.size(); ++i) {
-        int pixelWorst = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int a = int((pixels[i] >> shift) & 0xFF), b = int((golden.pixels[i] >> shift) & 0xFF);
-            pixelWorst = std::max(pixelWorst, std::abs(a - b));
-        }
-        worst = std::max(worst, pixelWorst);
-        differing += pixelWorst > 2 ? 1 : 0;
-    }
-    const std::string actualName = Join({name, ".actual.png"});
-    if (differing > 0)
-        Platform::SavePng(actualName, actual);
-    EXPECT_EQ(differing, 0) << name << ": pixels off by more than 2 (worst " << worst << "); this run's image is "
-                            << actualName << " in the test's folder";
+    EXPECT_TRUE(KelTest::MatchesGolden(actual, Join({"tests/scene/golden/", name})));
 }
 
 class WindowsEndToEnd : public ::testing::Test {
