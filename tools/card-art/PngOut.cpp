@@ -1,9 +1,8 @@
 #include "tools/card-art/PngOut.h"
 
-#include <png.h>
+#include "tools/png-out/PngOut.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -43,31 +42,11 @@ bool WritePng(cairo_surface_t* surface, const std::string& path, int compression
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const uint8_t* data = cairo_image_surface_get_data(surface);
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_compression_level(png, compressionLevel);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+    std::vector<uint8_t> rgba;
+    rgba.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     for (int y = 0; y < height; ++y) {
-        std::vector<uint8_t> row = StraightRgbaRow(data + static_cast<size_t>(y) * stride, width);
-        png_write_row(png, row.data());
+        const std::vector<uint8_t> row = StraightRgbaRow(data + static_cast<size_t>(y) * stride, width);
+        rgba.insert(rgba.end(), row.begin(), row.end());
     }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return PngOut::WriteRgba(path, width, height, rgba.data(), compressionLevel);
 }

@@ -1,7 +1,6 @@
 #pragma once
-// Writes a cairo image surface as an 8-bit RGBA PNG with fixed settings
-// (no time or text chunks, the given zlib compression level), so the same
-// pixels always give the same bytes.
+// Writes a cairo image surface (premultiplied ARGB) as an 8-bit straight
+// RGBA PNG through the tools' one PNG writer, at the given zlib level.
 #include <cairo.h>
 
 #include <string>

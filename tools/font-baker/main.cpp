@@ -8,9 +8,10 @@
 // writes FOLDER/NAME.xml and FOLDER/NAME.png. The output depends only on
 // the font file, the options and the FreeType version, so baking twice
 // gives the same bytes.
+#include "tools/png-out/PngOut.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -180,31 +181,7 @@ bool Pack(std::vector<Glyph>& glyphs, int& pageWidth, int& pageHeight)
 
 bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
 {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, rgba.data() + static_cast<size_t>(y) * width * 4);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return PngOut::WriteRgba(path, width, height, rgba.data());
 }
 
 std::string XmlEscape(const std::string& text)

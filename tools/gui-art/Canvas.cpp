@@ -1,6 +1,7 @@
 #include "tools/gui-art/Canvas.h"
 
-#include <png.h>
+#include "tools/png-out/PngOut.h"
+
 
 #include <algorithm>
 #include <cmath>
@@ -175,32 +176,7 @@ bool Canvas::WritePng(const std::string& path) const
         rgba[i * 4 + 2] = clear ? 0 : ToByte(c.b);
         rgba[i * 4 + 3] = ToByte(c.a);
     }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height_; ++y)
-        png_write_row(png, rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) * 4);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return PngOut::WriteRgba(path, width_, height_, rgba.data(), 9);
 }
 
 } // namespace GuiArt
