@@ -15,6 +15,7 @@
 #include "engine/platform/RecordingDrawDevice.h"
 #include "engine/scene/gui/GuiRoot.h"
 #include "engine/scene/guixml/GuiLoader.h"
+#include "tests/fuzz/FuzzGui.h"
 #include "tests/fuzz/FuzzResources.h"
 
 #include <pugixml.hpp>
@@ -35,52 +36,7 @@ KEL::KCResourceRepository* gRepository = nullptr;
 KEL::KCInput* gFuzzInput = nullptr;
 KEL::KCStringTable* gTable = nullptr;
 
-// A font of three glyphs over a 64 x 32 page.
-const char kFont[] =
-    "<font><info face='fuzz'/><common lineHeight='12' base='10' scaleW='64' scaleH='32'/><chars>"
-    "<char id='97' x='0' y='0' width='8' height='10' xoffset='0' yoffset='1' xadvance='9'/>"
-    "<char id='63' x='8' y='0' width='8' height='10' xoffset='0' yoffset='1' xadvance='9'/>"
-    "<char id='124' x='16' y='0' width='2' height='12' xoffset='0' yoffset='0' xadvance='3'/>"
-    "<char id='1046' x='20' y='0' width='10' height='10' xoffset='0' yoffset='1' xadvance='11'/>"
-    "</chars></font>";
-
-const char* const kTextureNames[] = {
-    "t.png", "gui_dim.png", "gui_panel.png", "gui_button_wide.png", "gui_button_small.png", "gui_close.png",
-    "gui_checkbox.png", "gui_switch_panel.png", "gui_switch_knob.png", "gui_progress.png",
-    "gui_slider_track.png", "gui_slider_runner.png", "gui_slider13.png", "gui_linebox.png",
-    "gui_list_panel.png", "gui_list_highlight.png", "gui_list_row.png", "gui_list_slider.png",
-    "gui_page_dots.png", "gui_arrow_prev.png", "gui_arrow_next.png", "gui_anim.png", "gui_frame_1_1.png",
-    "gui_frame_1_2.png", "gui_frame_1_3.png", "gui_frame_2_1.png", "gui_frame_2_2.png", "gui_frame_2_3.png",
-    "gui_frame_3_1.png", "gui_frame_3_2.png", "gui_frame_3_3.png", "dejavu_sans_16.png", "dejavu_sans_24.png"};
-
-void WriteResources(const std::string& folder)
-{
-    std::filesystem::create_directories(folder);
-    KEL::Platform::Image image;
-    image.width = 64;
-    image.height = 32;
-    image.pixels.resize(64 * 32);
-    for (size_t i = 0; i < image.pixels.size(); ++i)
-        image.pixels[i] = (i / 8) % 2 ? 0xFFFFFFFFu : 0x80FF8000u;
-    for (const char* name : kTextureNames) {
-        if (!KEL::Platform::SavePng(folder + "/" + name, image))
-            std::abort();
-    }
-    for (const char* name : {"font.xml", "dejavu_sans_16.xml", "dejavu_sans_24.xml"})
-        KelFuzz::WriteFile(folder + "/" + name, reinterpret_cast<const uint8_t*>(kFont), sizeof(kFont) - 1);
-}
-
-// The input's own generator: the same bytes always drive the same events.
-struct Steps {
-    uint32_t seed;
-    uint32_t Next()
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    }
-};
-
-void Drive(KEL::KC_GUI_ROOT& root, Steps& steps, int count)
+void Drive(KEL::KC_GUI_ROOT& root, KelFuzz::Steps& steps, int count)
 {
     static const int kKeys[] = {1, 1, 1, 2, 4, 8, 9, 13, 37, 38, 39, 40, 46, 65, 186, 222};
     static const char32_t kTyped[] = {0, U'a', U'Ж', U'?', U'%', 0x01, 0x7F, 0x85, 0x4E2D, 0x10FFFF};
@@ -118,7 +74,7 @@ void Drive(KEL::KC_GUI_ROOT& root, Steps& steps, int count)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const std::string resources = KelFuzz::PrepareResources();
-    WriteResources(resources + "gui");
+    KelFuzz::WriteGuiResources(resources + "gui");
     gFuzzRenderer = new KEL::KCRenderer;
     auto device = std::make_unique<KEL::Platform::RecordingDrawDevice>(1024, 768);
     gLog = device.get();
@@ -141,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     pugi::xml_document document;
     document.load_buffer(data, size);
-    Steps steps{static_cast<uint32_t>(size) * 2654435761u};
+    KelFuzz::Steps steps{static_cast<uint32_t>(size) * 2654435761u};
     for (size_t i = 0; i < size && i < 64; ++i)
         steps.seed = steps.seed * 31u + data[i];
     // Each input starts from a quiet input state.

@@ -18,6 +18,7 @@
 #include "engine/scene/players/Player.h"
 #include "engine/scene/tutorial/Tutorial.h"
 #include "tests/fuzz/FuzzRenderer.h"
+#include "tests/fuzz/FuzzGui.h"
 #include "tests/fuzz/FuzzResources.h"
 
 #include <pugixml.hpp>
@@ -36,40 +37,6 @@ KEL::KCResourceRepository* gRepository = nullptr;
 KEL::KCInput* gFuzzInput = nullptr;
 KEL::KCStringTable* gTable = nullptr;
 KEL::KCSoundLibrary* gSounds = nullptr;
-
-const char kFont[] =
-    "<font><info face='fuzz'/><common lineHeight='12' base='10' scaleW='64' scaleH='32'/><chars>"
-    "<char id='97' x='0' y='0' width='8' height='10' xoffset='0' yoffset='1' xadvance='9'/>"
-    "<char id='63' x='8' y='0' width='8' height='10' xoffset='0' yoffset='1' xadvance='9'/>"
-    "</chars></font>";
-
-const char* const kTextureNames[] = {"t.png", "gui_dim.png", "gui_close.png", "gui_button_wide.png",
-                                     "gui_panel.png", "dejavu_sans_16.png"};
-
-void WriteResources(const std::string& folder)
-{
-    std::filesystem::create_directories(folder);
-    KEL::Platform::Image image;
-    image.width = 64;
-    image.height = 32;
-    image.pixels.assign(64 * 32, 0xFFFFFFFFu);
-    for (const char* name : kTextureNames) {
-        if (!KEL::Platform::SavePng(folder + "/" + name, image))
-            std::abort();
-    }
-    for (const char* name : {"font.xml", "dejavu_sans_16.xml"})
-        KelFuzz::WriteFile(folder + "/" + name, reinterpret_cast<const uint8_t*>(kFont), sizeof(kFont) - 1);
-}
-
-// The input's own generator: the same bytes always drive the same run.
-struct Steps {
-    uint32_t seed;
-    uint32_t Next()
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    }
-};
 
 void Check(bool condition)
 {
@@ -234,7 +201,7 @@ private:
         }
     }
 
-    Steps steps_;
+    KelFuzz::Steps steps_;
     CallingDelegate delegate_;
     std::unique_ptr<KEL::KCPlayer> player_;
     int depth_ = 0;
@@ -263,7 +230,7 @@ void CallingDelegate::OnFinished()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const std::string resources = KelFuzz::PrepareResources();
-    WriteResources(resources + "gui");
+    KelFuzz::WriteGuiResources(resources + "gui");
     KelFuzz::InstallRenderer();
     gRepository = new KEL::KCResourceRepository;
     if (gRepository->Mount("gui") != 1)

@@ -19,6 +19,7 @@
 #include "engine/scene/gui/GuiRoot.h"
 #include "engine/scene/pages/Pages.h"
 #include "engine/scene/windows/StockWindows.h"
+#include "tests/fuzz/FuzzGui.h"
 #include "tests/fuzz/FuzzResources.h"
 
 #include <pugixml.hpp>
@@ -40,60 +41,16 @@ KEL::KCInput* gFuzzInput = nullptr;
 KEL::Platform::SimulatedTime* gTime = nullptr;
 KEL::KCFrameClock* gClock = nullptr;
 
-// A font of a few glyphs over a 64 x 32 page.
-const char kFont[] =
-    "<font><info face='fuzz'/><common lineHeight='12' base='10' scaleW='64' scaleH='32'/><chars>"
-    "<char id='97' x='0' y='0' width='8' height='10' xoffset='0' yoffset='1' xadvance='9'/>"
-    "<char id='63' x='8' y='0' width='8' height='10' xoffset='0' yoffset='1' xadvance='9'/>"
-    "<char id='124' x='16' y='0' width='2' height='12' xoffset='0' yoffset='0' xadvance='3'/>"
-    "</chars></font>";
-
-const char* const kTextureNames[] = {
-    "t.png", "gui_dim.png", "gui_panel.png", "gui_button_wide.png", "gui_button_small.png", "gui_close.png",
-    "gui_checkbox.png", "gui_switch_panel.png", "gui_switch_knob.png", "gui_progress.png",
-    "gui_slider_track.png", "gui_slider_runner.png", "gui_slider13.png", "gui_linebox.png",
-    "gui_list_panel.png", "gui_list_highlight.png", "gui_list_row.png", "gui_list_slider.png",
-    "gui_page_dots.png", "gui_arrow_prev.png", "gui_arrow_next.png", "gui_anim.png", "gui_frame_1_1.png",
-    "gui_frame_1_2.png", "gui_frame_1_3.png", "gui_frame_2_1.png", "gui_frame_2_2.png", "gui_frame_2_3.png",
-    "gui_frame_3_1.png", "gui_frame_3_2.png", "gui_frame_3_3.png", "dejavu_sans_16.png", "dejavu_sans_24.png"};
-
-void WriteResources(const std::string& folder)
-{
-    std::filesystem::create_directories(folder);
-    KEL::Platform::Image image;
-    image.width = 64;
-    image.height = 32;
-    image.pixels.resize(64 * 32);
-    for (size_t i = 0; i < image.pixels.size(); ++i)
-        image.pixels[i] = (i / 8) % 2 ? 0xFFFFFFFFu : 0x80FF8000u;
-    for (const char* name : kTextureNames) {
-        if (!KEL::Platform::SavePng(folder + "/" + name, image))
-            std::abort();
-    }
-    for (const char* name : {"font.xml", "dejavu_sans_16.xml", "dejavu_sans_24.xml"})
-        KelFuzz::WriteFile(folder + "/" + name, reinterpret_cast<const uint8_t*>(kFont), sizeof(kFont) - 1);
-}
-
-// The input's own generator: the same bytes always drive the same events.
-struct Steps {
-    uint32_t seed;
-    uint32_t Next()
-    {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    }
-};
-
 const float kDeltas[] = {0.0f, 1.0f / 60.0f, 0.12f, 0.4f, 1.3f};
 
-void MoveMouse(Steps& steps)
+void MoveMouse(KelFuzz::Steps& steps)
 {
     gFuzzInput->mousePosition =
         KEL::KS_POINT(static_cast<int>(steps.Next() % 1200) - 80, static_cast<int>(steps.Next() % 900) - 60);
 }
 
 // One step of the frame loop for the window and its pages.
-void DriveWindow(KEL::KCWindow& window, KEL::KCPages& pages, Steps& steps, int count)
+void DriveWindow(KEL::KCWindow& window, KEL::KCPages& pages, KelFuzz::Steps& steps, int count)
 {
     static const int kKeys[] = {1, 1, 1, 2, 4, 8, 13, 37, 39, 46, 65};
     static const char32_t kTyped[] = {0, U'a', U'?', U'|', 0x01};
@@ -153,7 +110,7 @@ void DrawBoth(KEL::KCWindow& window, KEL::KCPages& pages)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     const std::string resources = KelFuzz::PrepareResources();
-    WriteResources(resources + "gui");
+    KelFuzz::WriteGuiResources(resources + "gui");
     gFuzzRenderer = new KEL::KCRenderer;
     auto device = std::make_unique<KEL::Platform::RecordingDrawDevice>(1024, 768);
     gLog = device.get();
@@ -174,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     pugi::xml_document document;
     document.load_buffer(data, size);
-    Steps steps{static_cast<uint32_t>(size) * 2654435761u};
+    KelFuzz::Steps steps{static_cast<uint32_t>(size) * 2654435761u};
     for (size_t i = 0; i < size && i < 64; ++i)
         steps.seed = steps.seed * 31u + data[i];
     std::fill(std::begin(gFuzzInput->keyStates), std::end(gFuzzInput->keyStates), KEL::kKeyUp);
