@@ -69,3 +69,21 @@ TEST(RandomTable, PicksFollowTheClockSeed)
     const std::string picked = table.Pick();
     EXPECT_TRUE(picked == "a" || picked == "b");
 }
+
+// PickNext goes on with the sequence the last pick seeded, so re-picks in
+// the same second can differ where PickAt cannot.
+TEST(RandomTable, PickNextDrawsOnWithoutReseeding)
+{
+    KCRandomTable table = Table("<t><e type=\"a\" probability=\"0.5\"/><e type=\"b\" probability=\"0.5\"/></t>");
+    const int64_t second = 1700000000;
+    KEL::KCRandom expected(static_cast<uint32_t>(second) * 1000u);
+    EXPECT_EQ(table.PickAt(second), table.PickFor(expected.NextFloat(0.0f, 1.0f)));
+    std::string seen;
+    for (int i = 0; i < 8; ++i) {
+        const std::string next = table.PickNext();
+        EXPECT_EQ(next, table.PickFor(expected.NextFloat(0.0f, 1.0f))) << i;
+        seen += next;
+    }
+    EXPECT_NE(seen.find('a'), std::string::npos) << seen;
+    EXPECT_NE(seen.find('b'), std::string::npos) << seen;
+}

@@ -30,6 +30,11 @@ std::string KCRandomTable::PickAt(int64_t calendarSeconds)
     return PickFor(generator_.NextFloat(0.0f, 1.0f));
 }
 
+std::string KCRandomTable::PickNext()
+{
+    return PickFor(generator_.NextFloat(0.0f, 1.0f));
+}
+
 std::string KCRandomTable::PickFor(float u) const
 {
     float sum = 0.0f;

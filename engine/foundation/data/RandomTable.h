@@ -33,6 +33,10 @@ public:
     std::string Pick();
     // The same with the clock's seconds given.
     std::string PickAt(int64_t calendarSeconds);
+    // Draws the generator's next number without reseeding it: a second
+    // pick within the same second that must be able to differ from the
+    // first.
+    std::string PickNext();
     // The type that the draw u selects.
     std::string PickFor(float u) const;
 

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/resources/EditionsConfig.h"
 #include "engine/foundation/resources/Paths.h"
+#include "engine/foundation/core/EventHub.h"
 #include "engine/foundation/data/Plist.h"
 #include "engine/foundation/soundgroups/SoundLibrary.h"
 
@@ -187,6 +188,12 @@ void SendGameCommand(const std::string& command)
     const CommandHandler handler = gCommandHandler;
     if (handler.function)
         handler.function(handler.user, command);
+}
+
+void PostPropertyChangedEvent(uintptr_t, const std::string& key, KEL::gPlist& dictionary)
+{
+    if (gObjects.eventHub)
+        gObjects.eventHub->DispatchPlistEvent(KEL::kEventPropertyChanged, false, key, dictionary);
 }
 
 // ---------------------------------------------------------------- single objects

@@ -88,6 +88,12 @@ using GameCommandHandler = void (*)(void* user, const std::string& command);
 void SetGameCommandHandler(void* user, GameCommandHandler handler);
 void SendGameCommand(const std::string& command);
 
+// The change callback of the current player's counters and of the level
+// controller's HUD values (a gPlist change function): dispatches hub event
+// 18 at once with the key and the dictionary that holds it. The user value
+// is not read. Nothing without a hub.
+void PostPropertyChangedEvent(uintptr_t user, const std::string& key, KEL::gPlist& dictionary);
+
 // ---------------------------------------------------------------- single objects
 
 gPlayer_Solitaire* GetCurrentPlayer();
