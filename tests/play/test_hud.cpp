@@ -954,6 +954,53 @@ TEST_F(HudTest, ShippedHudFollowsTheLevelValues)
                                                    "level_undo"}));
 }
 
+// A left click through the manager at a point of the screen.
+void ClickAt(KelTest::HandInput& input, KCWindowManager& manager, int x, int y)
+{
+    input.MouseTo(x, y);
+    manager.DispatchMouseMove();
+    manager.DispatchMouseMove();
+    input.Down(1);
+    manager.DispatchMouseDown(1);
+    input.Up(1);
+    manager.DispatchMouseUp(1);
+}
+
+TEST_F(HudTest, ClicksOnTheShippedButtonsSendTheirCommands)
+{
+    gcHudContainer hud;
+    hud.Create(links_);
+    ASSERT_TRUE(hud.LoadWindowList("gameplay_windows.xml"));
+    hud.ShowAll();
+    KCWindowManager& manager = *hud.GetManager();
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            gFrameDelta = kFrame;
+            manager.Update();
+        }
+        gFrameDelta = 0.0f;
+    };
+    frames(10);
+    player_.SetCounter("player_joker_amount", 1);
+    player_.SetCounter("player_shuffle_amount", 0);
+    // The buttons' window sits at (814, 722): joker 126 to the left, pause
+    // 126 to the right, reshuffle 42 to the left.
+    ClickAt(input_, manager, 940, 722);
+    ClickAt(input_, manager, 688, 722);
+    ClickAt(input_, manager, 772, 722);  // reshuffle: disabled
+    ClickAt(input_, manager, 500, 400);  // nothing there
+    EXPECT_EQ(commands_, (std::vector<std::string>{"level_open gameplay_pause", "level_use_joker"}));
+
+    commands_.clear();
+    hud.SetInputBlocked(true);
+    ClickAt(input_, manager, 940, 722);
+    EXPECT_TRUE(commands_.empty());
+    hud.SetInputBlocked(false);
+    frames(1);
+    ClickAt(input_, manager, 940, 722);
+    EXPECT_EQ(commands_, std::vector<std::string>{"level_open gameplay_pause"});
+}
+
 TEST_F(HudTest, ContainerBlocksInputOfOneWindowOrOfAll)
 {
     gcHudContainer hud;
