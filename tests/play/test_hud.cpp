@@ -366,6 +366,31 @@ TEST_F(HudTest, DisableShowAndHideFollowTheirValue)
     EXPECT_TRUE(show->IsVisible());
 }
 
+TEST_F(HudTest, RulesReadHugeAndOddNumbersSafely)
+{
+    auto* window = Make(BaseWindow(Button(3) + Label(4),
+                                   Element(3, Rule("show", "multipler_percent")) + Element(4, Rule("link", "multipler_percent"))));
+    ASSERT_NE(window, nullptr);
+    auto* shown = Find<KC_GUI_OBJECT>(*window, 3);
+    struct Row {
+        float value;
+        bool visible;
+    };
+    // Numbers beyond 32 bits hold to its ends; a fraction below 1 is 0.
+    const Row rows[] = {{3e9f, true}, {0.5f, false}, {-3e9f, true}, {0.0f, false}, {1.0f, true}};
+    for (const Row& row : rows) {
+        hudValues_.SetFloat("multipler_percent", row.value);
+        EXPECT_EQ(shown->IsVisible(), row.visible) << row.value;
+    }
+    EXPECT_EQ(TextOf(*window, 4), L"1");
+    // A boolean counts as 0 or 1, a text as 0.
+    hudValues_.SetBool("multipler_percent", true);
+    EXPECT_TRUE(shown->IsVisible());
+    hudValues_.SetString("multipler_percent", "7");
+    EXPECT_FALSE(shown->IsVisible());
+    EXPECT_EQ(TextOf(*window, 4), L"7");
+}
+
 TEST_F(HudTest, ButtonSendsTheActionOfEveryElementOfItsId)
 {
     auto* window = Make(BaseWindow(Button(3) + Button(5),
@@ -456,6 +481,16 @@ TEST_F(HudTest, CounterFliesNothingFromOrToZeroOrForAFall)
     // Other names are not watched.
     player_.SetCounter("player_joker_amount", 40);
     EXPECT_EQ(counter->GetLastValue(), 25);
+}
+
+TEST_F(HudTest, RiseAcrossTheWholeIntegerRangeFliesItsFullDifference)
+{
+    auto* counter = Make<gcHUD_Counter>(CounterWindow());
+    ASSERT_NE(counter, nullptr);
+    player_.SetCounter("player_money", -2147483647 - 1);
+    player_.SetCounter("player_money", 2147483647);
+    ASSERT_EQ(counter->GetQueue().size(), 1u);
+    EXPECT_EQ(counter->GetQueue().front(), L"+4294967295");
 }
 
 TEST_F(HudTest, TwoRisesFlyOneAfterTheOtherInOrder)
@@ -611,6 +646,25 @@ TEST_F(HudTest, BowlingFrameCountsBallsAndPins)
     Post(kEventLevelStarted);
     EXPECT_EQ(bowling->GetBalls(), std::vector<int32_t>{0});
     EXPECT_EQ(pins->GetFrame(), 0);
+}
+
+TEST_F(HudTest, BowlingPinsStayOnTheLastFrameForSumsBeyondTen)
+{
+    auto* bowling = Make<gcHUD_LevelProgress_Bowling>(BowlingWindow());
+    ASSERT_NE(bowling, nullptr);
+    auto* pins = Find<KC_GUI_IMAGE>(*bowling, 1)->GetSprite();
+    ASSERT_EQ(pins->GetFrames(), 11);
+    Post(kEventLevelStarted);
+    for (int i = 0; i < 5; ++i)
+        Pair(true, true);
+    EXPECT_EQ(pins->GetFrame(), 10);
+    Post(kEventAddDeckEmpty);
+    Pair(true, false);
+    Pair(true, false);
+    // A tenth frame's second ball: 12 pins counted, every pin still down
+    // (the strip's frames would wrap round to 1).
+    EXPECT_EQ(bowling->GetBalls(), (std::vector<int32_t>{10, 2}));
+    EXPECT_EQ(pins->GetFrame(), 10);
 }
 
 TEST_F(HudTest, BowlingDrawsTwoBoxesEvenWithAThirdBall)
