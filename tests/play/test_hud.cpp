@@ -82,7 +82,7 @@ protected:
 
         pugi::xml_document fonts;
         ASSERT_TRUE(fonts.load_string(
-            "<fonts><font name=\"dejavu_sans_24\" texture=\"dejavu_sans_24.png\" xml=\"dejavu_sans_24.xml\"/></fonts>"));
+            "<fonts><font name=\"sans_24\" texture=\"dejavu_sans_24.png\" xml=\"dejavu_sans_24.xml\"/></fonts>"));
         fonts_.LoadFromXml(fonts.first_child());
         SetFontMap(&fonts_);
 
@@ -611,7 +611,7 @@ std::string BowlingWindow()
     return Window("NR_HUD_LEVEL_PROGRESS_BOWLING",
                   "<IMAGE ID=\"1\" TEXTURE=\"hud_bowling_pins.png\"><ANIMATION grid=\"11 1\" frames=\"11\" fps=\"0\" "
                   "loop=\"0\"/></IMAGE><IMAGE ID=\"2\" TEXTURE=\"hud_bowling_box.png\"><POS>30 0</POS></IMAGE>",
-                  "<elements/><properties/><font_score fntName=\"dejavu_sans_24\" fntColor=\"FF3A2608\"/>",
+                  "<elements/><properties/><font_score fntName=\"sans_24\" fntColor=\"FF3A2608\"/>",
                   "HUD_bowling", " score_shift=\"52 0\"");
 }
 

@@ -76,7 +76,7 @@ void CheckShippedHud(const char* list, const char* golden, Play play)
     {
         pugi::xml_document map;
         ASSERT_TRUE(map.load_string(
-            "<fonts><font name=\"dejavu_sans_24\" texture=\"dejavu_sans_24.png\" xml=\"dejavu_sans_24.xml\"/></fonts>"));
+            "<fonts><font name=\"sans_24\" texture=\"dejavu_sans_24.png\" xml=\"dejavu_sans_24.xml\"/></fonts>"));
         fonts.LoadFromXml(map.first_child());
     }
     SetFontMap(&fonts);
