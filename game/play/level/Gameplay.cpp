@@ -236,6 +236,7 @@ void gcGameplay::ScoreMatch(gcCard* a, gcCard* b, bool bonusCard)
         player->AddCounter(kMoney, points);
     host_.SaveAll();
     multiplier_.AddAction();
+    scoring_ = true;
     // The clear-all's own removals are not matches the player made: they
     // give no bonus and leave no record (nothing can take them back).
     if (!clearingAll_) {
@@ -244,6 +245,7 @@ void gcGameplay::ScoreMatch(gcCard* a, gcCard* b, bool bonusCard)
             bonus = GiveBonus();
         scoreRecords_.push_back({points, bonus});
     }
+    scoring_ = false;
     ShowPairPoints(points);
     if (!executing_)
         RunPendingClearAll();
@@ -285,7 +287,9 @@ std::string gcGameplay::GiveBonus()
         }
         if (player && player->GetPassedTutorial()) {
             clearAllPending_ = true;
-            if (!executing_ && scoreRecords_.empty() && !clearingAll_)
+            // Inside a match it waits until the match is scored (and its
+            // command, if any, has finished).
+            if (!executing_ && !scoring_)
                 RunPendingClearAll();
             return type;
         }
@@ -449,13 +453,21 @@ void gcGameplay::DoAction(const std::string& command)
 
 void gcGameplay::BlockInput(bool blocked)
 {
+    SetHudInputBlocked(blocked, std::string());
     board_.GetTable().SetAddDeckLocked(blocked);
     board_.SetInputBlocked(blocked);
 }
 
-void gcGameplay::Leave(gcFlyQueue::Completion)
+void gcGameplay::Leave(gcFlyQueue::Completion leave)
 {
     Resume();
+    // While cards fly the board cannot fly out, so the level stays: the
+    // HUD stays with it and nothing is given back or rewound.
+    if (!board_.FlyOutThen(this, leave))
+        return;
+    CloseHud();
+    RefundTutorialUses();
+    RewindTutorialForLeave();
 }
 
 void gcGameplay::RewindTutorialForLeave()
@@ -535,6 +547,17 @@ void gcGameplay::Restart()
 
 void gcGameplay::NextLevel()
 {
+    const gPackList* packs = GetPackList();
+    const gPackInfo* pack = packs ? packs->GetCurrentPack() : nullptr;
+    if (!pack)
+        return;
+    if (static_cast<int64_t>(pack->GetLevelCount()) == static_cast<int64_t>(packs->GetCurrentLevelIndex()) + 1) {
+        if (board_.FlyOutThen(this, &OnFlownOutToLevelList))
+            CloseHud();
+        return;
+    }
+    Resume();
+    board_.FlyOutThen(this, &OnFlownOutToNextLevel);
 }
 
 void gcGameplay::RestoreResources()
@@ -578,24 +601,97 @@ bool gcGameplay::IsBowlingFrameOpen() const
 
 void gcGameplay::OnNoMoreMoves()
 {
+    const bool redealt = board_.GetTable().Redeal();
+    if (redealt && (!IsBowlingEdition() || IsBowlingFrameOpen())) {
+        ShowLevelScore(nullptr);
+        return;
+    }
+    OnLevelComplete();
 }
 
 void gcGameplay::OnLevelComplete()
 {
+    if (IsBowlingFrameOpen()) {
+        board_.NextBall();
+        ShowLevelScore(nullptr);
+        return;
+    }
+    if (gPlayer_Solitaire* player = GetCurrentPlayer()) {
+        if (board_.FrameResult() != gcCardsBoard::kStrike) {
+            player->SetCounter("player_strike_counter", 0);
+        } else {
+            player->AddCounter("player_strike_counter", 1);
+            const int32_t run = player->GetCounters().GetInt("player_strike_counter");
+            if (run > player->GetCounters().GetInt("player_strike_counter_max"))
+                player->SetCounter("player_strike_counter_max", run);
+        }
+    }
+    StoreBestResult();
+    host_.SubmitLeaderboardScores();
+    ShowLevelScore(&RunFinishPanel);
 }
 
 void gcGameplay::StoreBestResult()
 {
+    gLevelInfo* record = GetLevelRecord();
+    if (!record)
+        return;
+    const std::vector<int32_t>& balls = board_.GetBallResults();
+    if (IsBetterResult(record->GetProgress(), board_.GetPinsTotal(), balls.size()))
+        record->SetProgress(balls);
+    gPlayer_Solitaire* player = GetCurrentPlayer();
+    const gPackList* packs = GetPackList();
+    if (player && packs)
+        UnlockNextLevelAndPack(*player, *packs);
+    host_.SaveAll();
+    CheckPackTrophies();
 }
 
 void gcGameplay::ShowLevelScore(FollowUp followUp)
 {
-    if (followUp)
-        followUp(this);
+    KEL::KCWindowManager* windows = GetWindowManager();
+    KEL::KCWindow* window = windows ? windows->FindWindow("gameplay_score") : nullptr;
+    auto* score = dynamic_cast<gILevelScoreWindow*>(window);
+    if (!score) {
+        if (followUp)
+            followUp(this);
+        return;
+    }
+    scoreFollowUp_ = followUp;
+    window->SetStageCallback(KEL::KCWindow::kStageHidden, reinterpret_cast<uintptr_t>(this),
+                             followUp ? &OnScoreWindowHidden : nullptr);
+    score->SetResult(board_.FrameResult(), board_.GetRemovedSpecialCount());
+    windows->QueueWindow("gameplay_score", false);
 }
 
 void gcGameplay::ShowFinishPanel()
 {
+    KEL::KCWindowManager* windows = GetWindowManager();
+    if (!windows)
+        return;
+    auto* panel = dynamic_cast<gIFinishPanel*>(windows->QueueWindow("gameplay_finish", false));
+    const gLevelInfo* record = GetLevelRecord();
+    if (!panel || !record)
+        return;
+    panel->SetResult(board_.FrameResult(), board_.GetRemovedSpecialCount());
+    const std::wstring separator = IsBowlingEdition() ? L" " : L"/";
+    const std::wstring best = FormatFrameScores(record->GetProgress(), board_.GetSpecialCount(), separator);
+    const std::wstring current = FormatFrameScores(board_.GetBallResults(), board_.GetSpecialCount(), separator);
+    panel->SetScoreTexts(best, current);
+}
+
+void gcGameplay::OnScoreWindowHidden(uintptr_t self)
+{
+    auto* gameplay = reinterpret_cast<gcGameplay*>(self);
+    const FollowUp followUp = gameplay->scoreFollowUp_;
+    gameplay->scoreFollowUp_ = nullptr;
+    if (followUp)
+        followUp(gameplay);
+}
+
+void gcGameplay::RunFinishPanel(gcGameplay* gameplay)
+{
+    gameplay->ShowFinishPanel();
 }
 
 void gcGameplay::CheckAchievements(const std::string& key)
@@ -617,10 +713,57 @@ void gcGameplay::CheckAchievements(const std::string& key)
 
 void gcGameplay::CheckPackTrophies()
 {
+    const gPlayer_Solitaire* player = GetCurrentPlayer();
+    if (!player)
+        return;
+    const gPackList* packs = GetPackList();
+    auto report = [this](const std::vector<const char*>& trophies, const KEL::KCTrophyValue& value) {
+        for (const char* trophy : trophies)
+            host_.ReportTrophyProgress(trophy, value);
+    };
+    auto integer = [](int32_t n) {
+        KEL::KCTrophyValue value;
+        value.intValue = n;
+        return value;
+    };
+    auto boolean = [](bool b) {
+        KEL::KCTrophyValue value;
+        value.boolValue = b;
+        return value;
+    };
+    constexpr int32_t kPackScore = 300;
+    report({"trophy_packs_normalmode_01", "trophy_packs_normalmode_02", "trophy_packs_normalmode_03"},
+           integer(player->CountPacksWithScore(kPackScore, gPlayer_Solitaire::kEasyList)));
+    report({"trophy_packs_hardmode_01", "trophy_packs_hardmode_02", "trophy_packs_hardmode_03"},
+           integer(player->CountPacksWithScore(kPackScore, gPlayer_Solitaire::kHardList)));
+    report({"achievements_txt_easy_score01_name", "achievements_txt_easy_score02_name",
+            "achievements_txt_easy_score03_name"},
+           integer(CountPerfectPacks(*player, gPlayer_Solitaire::kEasyList)));
+    report({"achievements_txt_hard_score01_name", "achievements_txt_hard_score02_name",
+            "achievements_txt_hard_score03_name"},
+           integer(CountPerfectPacks(*player, gPlayer_Solitaire::kHardList)));
+    report({"achievements_txt_easy_all_levels_name"},
+           boolean(packs && packs->AreAllPacksWon(gPlayer_Solitaire::kEasyList)));
+    report({"achievements_txt_hard_all_levels_name"},
+           boolean(packs && packs->AreAllPacksWon(gPlayer_Solitaire::kHardList)));
 }
 
 void gcGameplay::RefundTutorialUses()
 {
+    gPlayer_Solitaire* player = GetCurrentPlayer();
+    if (!player || player->GetPassedTutorial())
+        return;
+    for (const KEL::KICommandBase* command : commands_.GetCommands()) {
+        if (command->GetName() == "joker_use")
+            player->AddCounter("player_joker_amount", 1);
+        else if (command->GetName() == "shuffle_use")
+            player->AddCounter("player_shuffle_amount", 1);
+    }
+    if (player->GetCounters().GetInt("player_undo_amount") == 0)
+        player->SetCounter("player_undo_amount", 1);
+    // What was refunded must not be refunded again by a later call, nor
+    // once more by undoing it.
+    ClearCommands();
 }
 
 void gcGameplay::FilterTutorialStep(const KEL::KCTutorialStep* step)
@@ -629,8 +772,48 @@ void gcGameplay::FilterTutorialStep(const KEL::KCTutorialStep* step)
         FilterTutorialStep(step->GetIndex(), step->GetEnabledElements());
 }
 
-void gcGameplay::FilterTutorialStep(int32_t, const std::vector<std::string>&)
+void gcGameplay::FilterTutorialStep(int32_t index, const std::vector<std::string>& enabledElements)
 {
+    constexpr int32_t kFirstFilteredStep = 3;
+    if (index < kFirstFilteredStep)
+        return;
+    SetHudInputBlocked(true, std::string());
+    gcDeck& deck = board_.GetDeck();
+    bool cardsAllowed = false;
+    bool addDeckAllowed = false;
+    // Cards come in pairs: the first is allowed and remembered, the
+    // second allowed and the memory cleared. A second of -1 is the first
+    // slot card, made the partner of the remembered one.
+    bool pairOpen = false;
+    gcCard* first = nullptr;
+    for (const std::string& name : enabledElements) {
+        if (StartsWith(name, "card_")) {
+            cardsAllowed = true;
+            const int32_t id = KEL::StringToInt(name.substr(5));
+            if (!pairOpen) {
+                first = deck.AllowCard(id);
+                pairOpen = true;
+                continue;
+            }
+            if (id == -1 && first) {
+                if (gcCard* slot = board_.GetTable().GetFirstSlotTopCard()) {
+                    deck.SetCardValue(slot, first->GetDesc().value);
+                    slot->GetDesc().id = id;
+                }
+            }
+            deck.AllowCard(id);
+            pairOpen = false;
+            first = nullptr;
+        } else if (StartsWith(name, "HUD_")) {
+            SetHudInputBlocked(false, name);
+        } else if (name == "add_deck") {
+            addDeckAllowed = true;
+        } else if (name == "all_card") {
+            cardsAllowed = true;
+        }
+    }
+    board_.SetInputBlocked(!cardsAllowed);
+    board_.GetTable().SetAddDeckLocked(!addDeckAllowed);
 }
 
 gLevelInfo* gcGameplay::GetLevelRecord() const
@@ -697,6 +880,14 @@ void gcGameplay::Draw()
 KEL::KCWindowManager* gcGameplay::GetHudWindows() const
 {
     return nullptr;
+}
+
+void gcGameplay::SetHudInputBlocked(bool, const std::string&)
+{
+}
+
+void gcGameplay::CloseHud()
+{
 }
 
 void gcGameplay::SetHudEventCallback(uintptr_t, KEL::KCWindowManager::EventFunction)

@@ -192,6 +192,11 @@ private:
     void ClearCommands();
     void SetLoaded(bool loaded);
     void BlockInput(bool blocked);
+    // Every HUD window when the name is empty, else the window of that
+    // name.
+    void SetHudInputBlocked(bool blocked, const std::string& name);
+    // The HUD windows close with their effects.
+    void CloseHud();
     void Leave(gcFlyQueue::Completion leave);
     void RewindTutorialForLeave();
     void ShowHint();
@@ -221,6 +226,8 @@ private:
     static void OnFlownOutToLevelList(void* self);
     static void OnFlownOutToMainMenu(void* self);
     static void OnFlownOutToNextLevel(void* self);
+    static void OnScoreWindowHidden(uintptr_t self);
+    static void RunFinishPanel(gcGameplay* gameplay);
 
     gIGameplayHost& host_;
     bool jokerArmed_ = false;
@@ -243,6 +250,9 @@ private:
     bool executing_ = false;
     bool clearAllPending_ = false;
     bool clearingAll_ = false;
+    bool scoring_ = false;
+    // The score window's follow-up, run when it has been hidden.
+    FollowUp scoreFollowUp_ = nullptr;
     // The pair-points effect's own position, taken once.
     bool pairFontPlaced_ = false;
     KEL::KS_VEC2f pairFontOrigin_;
