@@ -14,6 +14,7 @@
 #include "engine/scene/tutorial/TutorialStep.h"
 #include "game/play/cards/Card.h"
 #include "game/play/commands/GameCommands.h"
+#include "game/play/hud/HudContainer.h"
 #include "game/play/level/GameplayHost.h"
 #include "game/play/level/LevelResults.h"
 #include "game/play/level/LevelWindows.h"
@@ -93,8 +94,17 @@ const std::vector<TrophyRow>& CounterTrophies()
 
 } // namespace
 
-gcGameplay::gcGameplay(gcCardSheet* sheet, gIGameplayHost& host) : host_(host), board_(sheet)
+gcGameplay::gcGameplay(gcCardSheet* sheet, gIGameplayHost& host)
+    : host_(host), board_(sheet), hud_(std::make_unique<gcHudContainer>())
 {
+    gHudLinks links;
+    links.sendCommand = [this](const std::string& command) { host_.OnCommand(command); };
+    links.storeValue = [this](const std::string& link) { return host_.GetStoreValue(link); };
+    links.hudValues = &hudValues_;
+    hud_->Create(links);
+    const std::string windowList = GetEdition().GetString("gameplay_windows");
+    if (KEL::gResourceRepository && !windowList.empty())
+        hud_->LoadWindowList(windowList);
     LoadSettings();
     RegisterHandlers();
     if (KEL::KCEventHub* hub = GetEventHub())
@@ -500,6 +510,7 @@ bool gcGameplay::LoadLevel(const std::string& key)
     ResetLevelValues();
     const bool loaded = board_.LoadLevel(document->child("level"), GetCurrentPlayer());
     KEL::gResourceRepository->Release(document);
+    hud_->ShowAll();
     SetLoaded(loaded);
     return loaded;
 }
@@ -563,6 +574,7 @@ void gcGameplay::NextLevel()
 void gcGameplay::RestoreResources()
 {
     board_.RestoreResources();
+    hud_->PreloadAll();
 }
 
 void gcGameplay::ReleaseResources()
@@ -570,6 +582,8 @@ void gcGameplay::ReleaseResources()
     RefundTutorialUses();
     background_.ReleaseTexture();
     board_.ReleaseResources();
+    if (KEL::KCWindowManager* windows = hud_->GetManager())
+        windows->UnloadAll(true);
 }
 
 void gcGameplay::LeaveToLevelList()
@@ -843,6 +857,9 @@ bool gcGameplay::OnPointerDown(int32_t button)
 {
     if (IsPaused() || IsBusy())
         return false;
+    KEL::KCWindowManager* windows = hud_->GetManager();
+    if (windows && windows->DispatchMouseDown(button))
+        return true;
     return board_.OnMouseDown(button) != 0;
 }
 
@@ -850,13 +867,20 @@ bool gcGameplay::OnPointerUp(int32_t button)
 {
     if (IsPaused() || IsBusy())
         return false;
+    KEL::KCWindowManager* windows = hud_->GetManager();
+    if (windows && windows->DispatchMouseUp(button))
+        return true;
     return board_.OnMouseUp(button) != 0;
 }
 
 bool gcGameplay::OnPointerMove()
 {
+    bool taken = false;
+    KEL::KCWindowManager* windows = hud_->GetManager();
+    if (windows && !IsPaused() && !IsBusy())
+        taken = windows->DispatchMouseMove();
     board_.UpdateHover();
-    return false;
+    return taken;
 }
 
 void gcGameplay::Update()
@@ -864,6 +888,8 @@ void gcGameplay::Update()
     if (IsPaused())
         return;
     board_.Update();
+    if (KEL::KCWindowManager* windows = hud_->GetManager())
+        windows->Update();
     if (multiplier_.Update(KEL::gFrameDelta.load()))
         PublishMultiplier();
 }
@@ -875,23 +901,30 @@ void gcGameplay::Draw()
     if (background_.HoldsRealTexture())
         background_.Draw();
     board_.Draw();
+    if (KEL::KCWindowManager* windows = hud_->GetManager())
+        windows->Draw();
 }
 
 KEL::KCWindowManager* gcGameplay::GetHudWindows() const
 {
-    return nullptr;
+    return hud_->GetManager();
 }
 
-void gcGameplay::SetHudInputBlocked(bool, const std::string&)
+void gcGameplay::SetHudInputBlocked(bool blocked, const std::string& name)
 {
+    hud_->SetInputBlocked(blocked, name);
 }
 
 void gcGameplay::CloseHud()
 {
+    if (KEL::KCWindowManager* windows = hud_->GetManager())
+        windows->CloseAll(false);
 }
 
-void gcGameplay::SetHudEventCallback(uintptr_t, KEL::KCWindowManager::EventFunction)
+void gcGameplay::SetHudEventCallback(uintptr_t user, KEL::KCWindowManager::EventFunction function)
 {
+    if (KEL::KCWindowManager* windows = hud_->GetManager())
+        windows->SetEventCallback(user, function);
 }
 
 // ------------------------------------------------------------------ hub handlers

@@ -179,9 +179,9 @@ public:
     const std::vector<gcScoreRecord>& GetScoreRecords() const { return scoreRecords_; }
     KEL::G_SPRITE& GetBackground() { return background_; }
     // The HUD windows' manager (the game routes their window events to
-    // the tutorial bridge through SetHudEventCallback); null when the HUD
-    // could not be made.
+    // the tutorial bridge through SetHudEventCallback).
     KEL::KCWindowManager* GetHudWindows() const;
+    gcHudContainer& GetHud() { return *hud_; }
     void SetHudEventCallback(uintptr_t user, KEL::KCWindowManager::EventFunction function);
     gIGameplayHost& GetHost() const { return host_; }
 
@@ -239,7 +239,7 @@ private:
     gcMultiplerState multiplier_;
     KEL::KCCommandStack commands_;
     gcCardsBoard board_;
-    gcHudContainer* hud_ = nullptr;
+    std::unique_ptr<gcHudContainer> hud_;
     KEL::G_SPRITE background_;
     std::vector<gcScoreRecord> scoreRecords_;
     bool levelLoaded_ = false;
