@@ -1037,18 +1037,25 @@ void gcGameplay::OnTutorialFinished(void* self)
     gameplay->host_.SaveAll();
 }
 
+// The board's flight group keeps its completion and runs it at every
+// idle poll; each completion runs once and takes itself off first.
 void gcGameplay::OnFlownOutToLevelList(void* self)
 {
-    static_cast<gcGameplay*>(self)->LeaveToLevelList();
+    auto* gameplay = static_cast<gcGameplay*>(self);
+    gameplay->board_.GetFlights().ClearCompletion();
+    gameplay->LeaveToLevelList();
 }
 
 void gcGameplay::OnFlownOutToMainMenu(void* self)
 {
-    static_cast<gcGameplay*>(self)->LeaveToMainMenu();
+    auto* gameplay = static_cast<gcGameplay*>(self);
+    gameplay->board_.GetFlights().ClearCompletion();
+    gameplay->LeaveToMainMenu();
 }
 
-void gcGameplay::OnFlownOutToNextLevel(void*)
+void gcGameplay::OnFlownOutToNextLevel(void* self)
 {
+    static_cast<gcGameplay*>(self)->board_.GetFlights().ClearCompletion();
     if (KEL::KCEventHub* hub = GetEventHub())
         hub->Post(KEL::kEventNextLevel, true);
 }
