@@ -106,6 +106,12 @@ void HudPieces(std::vector<Piece>& out, const Fonts& f)
                    "11 of 64 x 64 in a row (grid 11 x 1): frame k shows k pins down",
                    "the pins of the bowling window (image 1), frame = the balls' sum", [] { return DrawBowlingPins(); }});
     out.push_back({kHud, "hud_coin.png", "", "a coin beside money texts", [] { return DrawHudCoin(); }});
+    out.push_back({kHud, "hud_special_pulse.png",
+                   "8 of 40 x 40 in a row (grid 8 x 1): a star swelling and settling back",
+                   "image 1 of the special-card window, played once when a special card is removed",
+                   [] { return DrawSpecialPulse(); }});
+    out.push_back({kHud, "hud_bonus_burst.png", "8 of 64 x 64 in a row (grid 8 x 1): gold rays bursting out and fading",
+                   "image 3 of the bonus window, played once when the bar fills", [] { return DrawBonusBurst(); }});
 }
 
 void GamePieces(std::vector<Piece>& out, const Fonts& f)

@@ -431,4 +431,52 @@ cairo_surface_t* DrawHudCoin()
     return surface;
 }
 
+cairo_surface_t* DrawSpecialPulse()
+{
+    // Frame 0 is the star at rest; it swells and glows to frame 3, then
+    // settles back, so a strip played once ends where it started.
+    const double scale[8] = {1.0, 1.12, 1.24, 1.32, 1.24, 1.14, 1.06, 1.0};
+    const double glow[8] = {0.0, 0.35, 0.7, 0.9, 0.7, 0.45, 0.2, 0.0};
+    return FrameStrip(40, 40, 8, [&](cairo_t* cr, int frame) {
+        const double c = 20;
+        const double outer = 12 * scale[frame];
+        if (glow[frame] > 0)
+            SoftGlow(cr, 4, Hex(0xFFE27A), glow[frame], [&](cairo_t* gc) { StarPath(gc, c, c, outer + 2, outer * 0.5); });
+        StarPath(cr, c, c, outer, outer * 0.45);
+        cairo_pattern_t* p = Vertical(c - outer, kGoldTop, c + outer, kGoldBottom);
+        cairo_set_source(cr, p);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(p);
+        cairo_set_line_width(cr, 1.2);
+        Source(cr, kBorder);
+        cairo_stroke(cr);
+    });
+}
+
+cairo_surface_t* DrawBonusBurst()
+{
+    // Twelve rays that grow outward while the ring fades; frame 7 is
+    // almost clear.
+    return FrameStrip(64, 64, 8, [](cairo_t* cr, int frame) {
+        const double c = 32;
+        const double t = frame / 7.0;
+        const double inner = 6 + 14 * t;
+        const double outer = 14 + 16 * t;
+        const double alpha = 1.0 - 0.85 * t;
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_width(cr, 3.5 - 1.5 * t);
+        for (int ray = 0; ray < 12; ++ray) {
+            const double a = ray * 2 * kPi / 12;
+            cairo_move_to(cr, c + inner * std::cos(a), c + inner * std::sin(a));
+            cairo_line_to(cr, c + outer * std::cos(a), c + outer * std::sin(a));
+            Source(cr, ray % 2 ? Hex(0xFFE27A) : Hex(0xF6A83A), alpha);
+            cairo_stroke(cr);
+        }
+        cairo_set_line_width(cr, 2);
+        cairo_arc(cr, c, c, inner, 0, 2 * kPi);
+        Source(cr, kGoldTop, alpha * 0.8);
+        cairo_stroke(cr);
+    });
+}
+
 } // namespace GameArt

@@ -26,6 +26,12 @@ cairo_surface_t* DrawBowlingBox();
 // Eleven frames of 64 x 64: ten pins, the first k of them knocked down.
 cairo_surface_t* DrawBowlingPins();
 cairo_surface_t* DrawHudCoin();
+// Eight frames of 40 x 40: a gold star flaring and settling back, played
+// when a special card leaves the table.
+cairo_surface_t* DrawSpecialPulse();
+// Eight frames of 64 x 64: a ring of gold rays bursting out and fading,
+// played when the bonus bar fills.
+cairo_surface_t* DrawBonusBurst();
 
 // A command's icon centred on (cx, cy), about `size` across. The joker's
 // hat is coloured unless `ink` is given; the others take the ink.

@@ -72,7 +72,8 @@ std::vector<std::string> TableRows()
             "fonts-dejavu-core and DejaVu Serif Bold Italic of fonts-dejavu-extra (licence in "
             "`data/share/fonts/DejaVu-LICENSE.txt`) |",
         "| `data/share/image/hud/hud_*.png` (counter plates, multiplier gauge, progress and bonus bars, joker, "
-        "reshuffle, undo and pause buttons, buy button, count badge, bowling box and pins, coin) | " +
+        "reshuffle, undo and pause buttons, buy button, count badge, bowling box and pins, coin, special-card star and "
+        "bonus burst strips) | " +
             how + "; no text |",
         "| `data/share/image/game/*.png` (pack tiles and level-screen backgrounds, level button, star, lock, tutorial "
         "arrow and plate, shop pictures and the MAX badge, trophy cups, effect textures, game-mode buttons, menu panel "
