@@ -5,7 +5,10 @@
 #include "game/play/level/Gameplay.h"
 
 #include "engine/foundation/core/TextUtils.h"
+#include "engine/scene/effects/EffectLibrary.h"
+#include "engine/scene/effects/Particles.h"
 #include "engine/scene/tutorial/Tutorial.h"
+#include "engine/scene/tutorial/TutorialStep.h"
 #include "game/play/cards/Card.h"
 #include "game/play/level/LevelResults.h"
 #include "game/play/level/MultiplierState.h"
@@ -970,4 +973,84 @@ TEST(GameplayChain, TheJokerTurnsTheChainCardAtOnce)
     ASSERT_TRUE(s.WaitIdle());
     s.Click(s.Card(1));
     EXPECT_TRUE(s.Card(1)->GetDesc().removed);
+}
+
+// ---------------------------------------------------------------- hub events
+
+TEST(GameplayEvents, BonusTutorialAndRestartEvents)
+{
+    GameplayStage s(Edition::kStandard);
+    ASSERT_TRUE(s.Start(TwoPairs()));
+    // 21: the bonus bar's amount is money, saved at once.
+    s.stage.player.SetCounter("player_money", 5);
+    const int saves = s.host.saves;
+    s.stage.hub.DispatchUIntEvent(KEL::kEventBonusReached, false, 25);
+    EXPECT_EQ(s.Counter("player_money"), 30);
+    EXPECT_EQ(s.host.saves, saves + 1);
+    // 6: a step begins and decides the input; 9 lets everything through
+    // and saves.
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<step open='a' compleat='b'><enabled_elements><e name='card_3'/>"
+                                     "<e name='card_4'/></enabled_elements></step>"));
+    KEL::KCTutorialStep step(4, nullptr, document.first_child());
+    s.stage.hub.DispatchStepEvent(KEL::kEventTutorialStepBegun, false, &step);
+    EXPECT_EQ(s.gameplay->GetBoard().GetDeck().GetAllowed(), (std::vector<int32_t>{3, 4}));
+    EXPECT_TRUE(s.gameplay->GetBoard().GetTable().IsAddDeckLocked());
+    s.stage.hub.Post(KEL::kEventTutorialFinished, false);
+    EXPECT_TRUE(s.gameplay->GetBoard().GetDeck().GetAllowed().empty());
+    EXPECT_FALSE(s.gameplay->GetBoard().GetTable().IsAddDeckLocked());
+    EXPECT_EQ(s.host.saves, saves + 2);
+    // 11 (a restart): the stack and the score records are emptied together.
+    ASSERT_TRUE(PairOf(s, 1, 2));
+    ASSERT_TRUE(s.WaitIdle());
+    ASSERT_EQ(s.gameplay->GetScoreRecords().size(), 1u);
+    // (With the tutorial passed the restart refunds nothing, so only 11
+    // empties them.)
+    s.stage.player.SetPassedTutorial(true);
+    s.gameplay->Pause();
+    s.gameplay->DoAction("level_restart");
+    EXPECT_FALSE(s.gameplay->IsPaused());
+    ASSERT_TRUE(s.WaitIdle());
+    EXPECT_EQ(s.gameplay->GetCommandStack().GetCount(), 0u);
+    EXPECT_TRUE(s.gameplay->GetScoreRecords().empty());
+    EXPECT_FALSE(s.Card(1)->GetDesc().removed);
+}
+
+TEST(GameplayEvents, ADealAboutToHappenSwingsTheCardThatMatchesASlotCard)
+{
+    GameplayStage s(Edition::kStandard);
+    // The first deal puts a five and a six on the slots; before the
+    // second, the five on the first slot finds board card 1.
+    ASSERT_TRUE(s.Start(GameplayLevel(GameplayCard(1, 300, 200, 3) + GameplayCard(2, 500, 200, 4), 4, 0, 0,
+                                      "16 30 9 9")));
+    s.gameplay->DoAction("level_take_from_add_deck");
+    ASSERT_TRUE(s.WaitIdle());
+    const KEL::KS_VEC2f one = s.Card(1)->GetTransform().GetPositionXY();
+    const KEL::KS_VEC2f two = s.Card(2)->GetTransform().GetPositionXY();
+    s.gameplay->DoAction("level_take_from_add_deck");
+    s.Frame();
+    s.Frame();
+    const KEL::KS_VEC2f swung = s.Card(1)->GetTransform().GetPositionXY();
+    EXPECT_TRUE(swung.x != one.x || swung.y != one.y);
+    EXPECT_EQ(s.Card(2)->GetTransform().GetPositionXY().x, two.x);
+    EXPECT_EQ(s.Card(2)->GetTransform().GetPositionXY().y, two.y);
+}
+
+TEST(GameplayEvents, PairPointsAppearAtThePointer)
+{
+    GameplayStage s(Edition::kStandard);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(
+        "<fx><effect name='pair_sprite'><system type='sprite' count_max='4' emission_time='0.3' loop='0' "
+        "position='512 384'/><emitter><emission><per_second value='10'/></emission><particle>"
+        "<life_time min='0.3' max='0.3'/></particle></emitter><texture image='fx dot.png'/></effect></fx>"));
+    KEL::KCEffectLibrary effects;
+    ASSERT_TRUE(effects.LoadFromXml(document.document_element()));
+    ASSERT_TRUE(effects.Has("pair_sprite"));
+    SetEffectLibrary(&effects);
+    s.stage.mouse = KEL::KS_POINT(200, 300);
+    s.gameplay->ShowPairPoints(50);
+    EXPECT_FLOAT_EQ(effects.Find("pair_sprite")->GetPosition().x, 200.0f);
+    EXPECT_FLOAT_EQ(effects.Find("pair_sprite")->GetPosition().y, 300.0f);
+    SetEffectLibrary(nullptr);
 }
