@@ -1054,3 +1054,58 @@ TEST(GameplayEvents, PairPointsAppearAtThePointer)
     EXPECT_FLOAT_EQ(effects.Find("pair_sprite")->GetPosition().y, 300.0f);
     SetEffectLibrary(nullptr);
 }
+
+// ---------------------------------------------------------------- bowling
+
+TEST(GameplayBowling, BallsWhileTheFrameIsOpenThenTheFrameEnds)
+{
+    GameplayStage s(Edition::kBowling);
+    s.MakePacks(10, 4);
+    // Frame 3 (index 2), opened.
+    s.stage.player.OpenNextLevel("Pack01", gPlayer_Solitaire::kCurrentList);
+    s.stage.player.OpenNextLevel("Pack01", gPlayer_Solitaire::kCurrentList);
+    s.packs.SetCurrentLevelIndex(2);
+    // First ball: one pair, then the stock runs out and is dealt again;
+    // the frame allows a second ball on that deal.
+    ASSERT_TRUE(s.Start(TwoPairs(2, 2)));
+    ASSERT_TRUE(s.gameplay->IsBowlingFrameOpen());
+    ASSERT_TRUE(PairOf(s, 1, 2));
+    for (int i = 0; i < 2; ++i) {
+        s.gameplay->DoAction("level_take_from_add_deck");
+        ASSERT_TRUE(s.WaitIdle());
+    }
+    EXPECT_EQ(s.gameplay->GetBoard().GetBallResults(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(s.Score()->results.size(), 1u);
+    EXPECT_TRUE(s.host.calls.empty());
+    EXPECT_TRUE(s.gameplay->IsBowlingFrameOpen());
+    // Second ball: the last pair completes the level; two balls close the
+    // frame, so the level ends with its result stored.
+    ASSERT_TRUE(PairOf(s, 3, 4));
+    ASSERT_TRUE(s.WaitIdle());
+    EXPECT_EQ(s.gameplay->GetBoard().GetBallResults(), (std::vector<int32_t>{2, 2}));
+    EXPECT_EQ(s.host.calls, (std::vector<std::string>{"SubmitLeaderboardScores"}));
+    s.windows->CloseWindow("gameplay_score", true);
+    for (int i = 0; i < 4; ++i)
+        s.Frame();
+    ASSERT_EQ(s.Finish()->texts.size(), 1u);
+    EXPECT_EQ(s.Finish()->texts[0], std::make_pair(std::wstring(L"2 2"), std::wstring(L"2 2")));
+    const gPackProgress* progress = s.stage.player.FindPackProgress("Pack01", gPlayer_Solitaire::kCurrentList);
+    EXPECT_EQ(progress->GetLevel(2)->GetProgress(), (std::vector<int32_t>{2, 2}));
+    EXPECT_EQ(progress->GetLevelCount(), 4u);
+}
+
+TEST(GameplayBowling, AClearedBoardWithPinsLeftIsDealtAgainForTheNextBall)
+{
+    GameplayStage s(Edition::kBowling);
+    s.MakePacks(10, 4);
+    ASSERT_TRUE(s.Start(TwoPairs()));
+    ASSERT_TRUE(PairOf(s, 1, 2));
+    ASSERT_TRUE(PairOf(s, 3, 4));
+    ASSERT_TRUE(s.WaitIdle());
+    // Four pins of ten: the frame allows another ball, so the cards come
+    // back and the ball is kept.
+    EXPECT_EQ(s.gameplay->GetBoard().GetBallResults(), (std::vector<int32_t>{4}));
+    EXPECT_FALSE(s.Card(1)->GetDesc().removed);
+    EXPECT_TRUE(s.host.calls.empty());
+    EXPECT_EQ(s.Score()->results.size(), 1u);
+}
