@@ -282,28 +282,36 @@ TEST(GameplayScoring, UndoingAPairGivesBackItsPointsMoneyAndBonus)
 TEST(GameplayScoring, AClearAllScoresItsRemovalsOnceAndLeavesNoRecord)
 {
     GameplayStage s(Edition::kStandard);
-    ASSERT_TRUE(s.Start(ThreeSpecialPairs()));
+    // Pairs (1, 2) of a special and an ordinary card, (3, 4) and (5, 6)
+    // of special cards, and an ordinary pair (7, 8).
+    ASSERT_TRUE(s.Start(GameplayLevel(
+        GameplayCard(1, 100, 200, 3) + GameplayCard(2, 250, 200, 16, false) + GameplayCard(3, 400, 200, 4) +
+        GameplayCard(4, 550, 200, 17) + GameplayCard(5, 100, 400, 5) + GameplayCard(6, 250, 400, 18) +
+        GameplayCard(7, 400, 400, 6, false) + GameplayCard(8, 550, 400, 19, false))));
     SetBonuses(*s.gameplay, "<b type='clear_all' probability='2' value='0' text='cleared'/>");
     s.stage.player.SetPassedTutorial(true);
     s.stage.player.SetCounter("player_money", 0);
     s.stage.player.SetCounter("player_undo_amount", 1);
     ASSERT_TRUE(PairOf(s, 5, 6)); // an earlier match: 50
     s.Card(1)->GetDesc().bonus = true;
-    ASSERT_TRUE(PairOf(s, 1, 2)); // the bonus: 50, then (3, 4) cleared: 50
+    ASSERT_TRUE(PairOf(s, 1, 2)); // the bonus match: 20, then (3, 4) cleared: 50
     for (int32_t id : {3, 4})
         EXPECT_TRUE(s.Card(id)->GetDesc().removed) << id;
     EXPECT_FALSE(s.Card(7)->GetDesc().removed);
-    EXPECT_EQ(s.Hud("score_earned"), 150);
-    EXPECT_EQ(s.Counter("player_money"), 150);
+    EXPECT_EQ(s.Hud("score_earned"), 120);
+    EXPECT_EQ(s.Counter("player_money"), 120);
     ASSERT_EQ(s.gameplay->GetScoreRecords().size(), 2u);
+    EXPECT_EQ(s.gameplay->GetScoreRecords()[1].points, 20);
     EXPECT_EQ(s.gameplay->GetScoreRecords()[1].bonus, "clear_all");
-    EXPECT_EQ(s.gameplay->GetBoard().GetRemovedSpecialCount(), 6);
-    // Undoing takes back exactly the points of the match undone.
+    EXPECT_EQ(s.gameplay->GetBoard().GetRemovedSpecialCount(), 5);
+    // Undoing takes back exactly the points of the match undone, not the
+    // clear-all's.
     ASSERT_TRUE(s.WaitIdle());
     s.gameplay->DoAction("level_undo");
+    EXPECT_FALSE(s.Card(1)->GetDesc().removed);
     EXPECT_EQ(s.Hud("score_earned"), 100);
     EXPECT_EQ(s.Counter("player_money"), 100);
-    EXPECT_EQ(s.gameplay->GetScoreRecords().size(), 1u);
+    ASSERT_EQ(s.gameplay->GetScoreRecords().size(), 1u);
     EXPECT_EQ(s.gameplay->GetScoreRecords()[0].points, 50);
 }
 
