@@ -653,6 +653,28 @@ TEST(GameplayFlow, LoadingSetsTheRunningFlagAndPostsTheSlots)
     EXPECT_NE(s.windows->FindShownWindow("levels"), nullptr);
 }
 
+TEST(GameplayFlow, ALevelStartAnnouncesItsValuesAndThePlayersCounters)
+{
+    GameplayStage s(Edition::kStandard);
+    struct Keys : KEL::gListener {
+        std::vector<std::string> seen;
+        static void On(void* self, const std::string& key, const KEL::gPlist&)
+        {
+            static_cast<Keys*>(self)->seen.push_back(key);
+        }
+    } keys;
+    keys.AddHandler(KEL::kEventPropertyChanged, &keys, &Keys::On);
+    s.stage.hub.AddListener(&keys);
+    s.stage.player.SetCounter("player_money", 75);
+    ASSERT_TRUE(s.Load(TwoPairs()));
+    EXPECT_EQ(keys.seen, (std::vector<std::string>{"name_level", "name_pack", "score_start", "score_earned", "actions",
+                                                   "multipler_percent", "multipler_value", "player_joker_amount",
+                                                   "player_shuffle_amount", "player_slots_amount", "player_money",
+                                                   "player_undo_amount"}));
+    EXPECT_EQ(s.Hud("score_start"), 75);
+    s.stage.hub.RemoveListener(&keys);
+}
+
 TEST(GameplayFlow, WithoutAPlayerNothingIsScoredOnAMissingProfile)
 {
     GameplayStage s(Edition::kStandard);
