@@ -86,6 +86,7 @@ const char kHudCounter[] = R"(<window _type="HUD_COUNTER" _name="HUD_money" _typ
   <settings>
     <elements><element id="3"><item key="action" value="level_open menu"/></element></elements>
     <properties><item key="effect_text" value="hud_txt_plus"/></properties>
+    <font_score fntName="small" fntColor="FFFFFFFF"/>
   </settings>
 </window>
 )";
@@ -131,7 +132,7 @@ std::map<std::string, std::string> BaseFiles()
                "<key>window_title</key><string>game_title</string></dict>")},
         {"data/share/main/other/resource_list.xml",
          "<list><f value=\"data/share/sound\"/><f value=\"data/share/music\"/><f value=\"data/share/fonts\"/>"
-         "<f value=\"data/share/main/windows\"/><f value=\"data/share/fx\"/></list>"},
+         "<f value=\"data/share/main/windows\"/><f value=\"data/share/fx\"/><f value=\"data/share/font\"/></list>"},
         {"data/en/strings.xml", Strings(kStrings)},
         {"data/share/main/other/sound.xml",
          "<sound><group name=\"music\"><sound name=\"01\" path=\"data/share/music evening_deal.ogg\" "
@@ -149,6 +150,15 @@ std::map<std::string, std::string> BaseFiles()
          "<items><item name=\"player_joker_amount\" price=\"100\" annotation=\"shop_txt_joker\" "
          "image=\"gui_button_wide.png\" endless=\"1\"/></items>"},
         {"data/share/fx/fx.xml", kEffects},
+        {"data/share/main/other/ears.xml",
+         "<ears><ear_tile TEXTURE=\"gui_dim.png\"/><ear_line><FILE>gui_dim.png</FILE></ear_line></ears>"},
+        {"data/share/main/other/gCursor.xml", "<cursor><file>gui_dim.png</file></cursor>"},
+        {"data/share/main/other/screen_loading.xml",
+         "<loading><background TEXTURE=\"gui_dim.png\"/><splashes time_per_splash=\"2\">"
+         "<s><FILE>data/share/image/gui/gui_dim.png</FILE></s></splashes></loading>"},
+        {"data/share/main/other/cards_faces.xml", "<faces><face id=\"0\" file=\"gui_button_wide.png\"/></faces>"},
+        {"data/share/font/fonts.xml",
+         "<fonts><font name=\"small\" texture=\"dejavu_sans_16.png\" xml=\"dejavu_sans_16.xml\"/></fonts>"},
     };
 }
 
@@ -382,6 +392,21 @@ std::vector<MissRow> MissRows()
          {kEditions, "gold", "no edition of that name"}},
         {"edition file", edit(kEditions, "<string>player.xml</string>", "<string>nobody.xml</string>"),
          {kEditions, "nobody.xml", "the edition's player does not resolve or parse"}},
+        {"ears", edit("data/share/main/other/ears.xml", "<ear_line><FILE>gui_dim.png</FILE></ear_line>", ""),
+         {"data/share/main/other/ears.xml", "ear_line", "the ears have no sprite of that name"}},
+        {"ears texture", edit("data/share/main/other/ears.xml", "<FILE>gui_dim.png", "<FILE>ears.png"),
+         {"data/share/main/other/ears.xml", "ears.png", "texture does not resolve"}},
+        {"cursor", edit("data/share/main/other/gCursor.xml", "gui_dim.png", "cursor.png"),
+         {"data/share/main/other/gCursor.xml", "cursor.png", "texture does not resolve"}},
+        {"splash", edit("data/share/main/other/screen_loading.xml", "gui/gui_dim.png", "title/splash_1.png"),
+         {"data/share/main/other/screen_loading.xml", "data/share/image/title/splash_1.png",
+          "the splash file does not exist"}},
+        {"card faces", edit("data/share/main/other/cards_faces.xml", "gui_button_wide.png", "cards_classic.png"),
+         {"data/share/main/other/cards_faces.xml", "cards_classic.png", "texture does not resolve"}},
+        {"font map", edit("data/share/font/fonts.xml", "dejavu_sans_16.xml", "dejavu_sans_17.xml"),
+         {"data/share/font/fonts.xml", "dejavu_sans_17.xml", "font does not resolve or parse"}},
+        {"font style", edit(kHudFile, "fntName=\"small\"", "fntName=\"large\""),
+         {kHudFile, "large", "no font of that name in the font map"}},
         {"mount", edit("data/share/main/other/resource_list.xml", "data/share/fx", "data/share/effects"),
          {"data/share/main/other/resource_list.xml", "data/share/effects", "nothing to mount of that name"}},
     };

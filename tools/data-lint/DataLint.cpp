@@ -160,22 +160,20 @@ void Context::RequireTexture(const std::string& file, const std::string& key)
         return;
     auto known = textures_.find(key);
     if (known == textures_.end()) {
-        bool decodes = false;
+        std::string what;
         int size = 0;
         if (void* bytes = repository.GetData(key, &size)) {
             KEL::Platform::Image image;
-            decodes = KEL::Platform::DecodeImage(bytes, static_cast<size_t>(size), Extension(key), image);
+            if (!KEL::Platform::DecodeImage(bytes, static_cast<size_t>(size), Extension(key), image))
+                what = "texture does not decode";
             repository.Release(bytes);
-            if (!decodes)
-                AddMiss(file, key, "texture does not decode");
         } else {
-            AddMiss(file, key, "texture does not resolve in the mount order");
+            what = "texture does not resolve in the mount order";
         }
-        known = textures_.emplace(key, decodes).first;
-        return;
+        known = textures_.emplace(key, what).first;
     }
-    if (!known->second)
-        AddMiss(file, key, "texture does not resolve or decode");
+    if (!known->second.empty())
+        AddMiss(file, key, known->second);
 }
 
 void Context::RequireFont(const std::string& file, const std::string& key)
@@ -263,6 +261,7 @@ Report LintResources(const Options& options, const KEL::KCNameTable& names)
     LoadStartFiles(context);
     CheckStrings(context);
     CheckSounds(context);
+    CheckStartResources(context);
     CheckWindows(context);
     CheckEffects(context);
     CheckWindowReferences(context);

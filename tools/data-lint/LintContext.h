@@ -67,6 +67,8 @@ public:
     std::map<std::string, size_t> hud;    // window name -> index, HUD list
     std::set<std::string> effects;        // names fx.xml made
     bool haveEffects = false;             // fx.xml was read
+    std::set<std::string> fontNames;      // names of the font map (fonts.xml)
+    bool haveFontMap = false;
 
     void AddMiss(const std::string& file, const std::string& name, const std::string& what);
     void AddNote(const std::string& note);
@@ -109,8 +111,7 @@ public:
 private:
     std::map<std::string, pugi::xml_document*> xml_;
     std::set<std::string> checked_;
-    std::map<std::string, bool> textures_;
-    std::map<std::string, bool> fonts_;
+    std::map<std::string, std::string> textures_; // key -> its miss, empty when it decodes
     bool Once(const std::string& what, const std::string& file, const std::string& name);
 };
 
@@ -119,6 +120,7 @@ void MountTree(Context& context);
 void LoadStartFiles(Context& context);
 void CheckStrings(Context& context);
 void CheckSounds(Context& context);
+void CheckStartResources(Context& context);
 void CheckWindows(Context& context);
 void CheckWindowReferences(Context& context);
 void CheckEffects(Context& context);

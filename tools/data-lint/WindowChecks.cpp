@@ -201,6 +201,8 @@ void CheckElement(Context& context, const std::string& file, const pugi::xml_nod
             context.CheckLabelText(file, value);
         else if (IsSoundAttribute(name))
             context.RequireSound(file, value);
+        else if (name == "fntName" && context.haveFontMap && !context.fontNames.count(value))
+            context.AddMiss(file, value, "no font of that name in the font map");
         if (StartsWith(value, "level_open"))
             CheckLevelOpen(context, file, value);
     }
