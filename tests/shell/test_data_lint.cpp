@@ -63,6 +63,7 @@ const std::vector<std::pair<std::string, std::string>> kStrings = {
     {"shop_txt_joker", "Jokers"},
     {"word_strike", "Strike!"},
     {"hud_txt_plus", "+%d"},
+    {"player_joker_amount", "Jokers"},
 };
 
 const char kMenu[] = R"(<window _type="TEST_MENU" _name="menu" _typeOpen="SH_FADE" _typeClose="SH_FADE">
@@ -139,7 +140,14 @@ std::map<std::string, std::string> BaseFiles()
          "streamed=\"false\" cnt_buffers=\"2\"/></group><group name=\"sounds\">"
          "<sound name=\"btnclick\" path=\"data/share/sound btnclick.ogg\" streamed=\"true\"/>"
          "<sound name=\"card_fly\" path=\"data/share/sound card_fly.ogg\" streamed=\"true\"/></group></sound>"},
-        {"data/share/main/other/scenes.xml", "<scenes><window file=\"menu.xml\"/></scenes>"},
+        {"data/share/main/other/scenes.xml",
+         "<scenes><window file=\"menu.xml\"/><window file=\"shop.xml\"/></scenes>"},
+        {"data/share/main/windows/shop.xml",
+         "<window _type=\"NR_WINDOW_SHOP\" _name=\"shop\"><settings><pages file=\"shop_page.xml\"/></settings></window>"},
+        {"data/share/main/windows/shop_page.xml",
+         "<pages><item type=\"player_joker_amount\" button_sound=\"btnclick\"><GUI>"
+         "<WLABEL ID=\"2\" FONT=\"dejavu_sans_16.xml\" FONT_TEXTURE=\"dejavu_sans_16.png\" TEXT=\"shop_txt_joker\"/>"
+         "</GUI></item></pages>"},
         {"data/share/main/other/hud.xml", "<hud><window file=\"hud_counter.xml\"/></hud>"},
         {"data/share/main/windows/menu.xml", kMenu},
         {"data/share/main/windows/hud_counter.xml", kHudCounter},
@@ -183,6 +191,7 @@ KEL::KCNameTable TestNames()
         {KENameKind::kSoundGroup, "music", "", 0, "", "code/music"},
         {KENameKind::kSound, "card_fly", "", 0, "", "code/board"},
         {KENameKind::kWindowType, "TEST_MENU", "", 0, "", "code/factory"},
+        {KENameKind::kWindowType, "NR_WINDOW_SHOP", "", 0, "", "code/factory"},
         {KENameKind::kHudWindowType, "HUD_COUNTER", "", 0, "", "code/hud"},
         {KENameKind::kWindow, "menu", "", 0, "", "code/title"},
         {KENameKind::kControl, "menu", "SIMPLESLIDER", 9, "", "code/options"},
@@ -260,6 +269,7 @@ const char kSoundFile[] = "data/share/main/other/sound.xml";
 const char kEditions[] = "data/share/main/other/editions.plist";
 const char kTrophyFile[] = "data/share/main/other/trophies.xml";
 const char kFx[] = "data/share/fx/fx.xml";
+const char kShopPage[] = "data/share/main/windows/shop_page.xml";
 
 using Files = std::map<std::string, std::string>;
 using Names = KEL::KCNameTable;
@@ -287,20 +297,20 @@ std::vector<MissRow> MissRows()
              Replace(files[kScenes], "menu.xml\"/>", "menu.xml\"/><window file=\"menu2.xml\"/>");
          },
          {"data/share/main/windows/menu2.xml", "menu", "the name is also the name of " + std::string(kMenuFile)}},
-        {"code window missing", addName({KENameKind::kWindow, "shop", "", 0, "", "code/shop"}),
-         {"code/shop", "shop", "no window of that name in the scenes list"}},
+        {"code window missing", addName({KENameKind::kWindow, "bank", "", 0, "", "code/bank"}),
+         {"code/bank", "bank", "no window of that name in the scenes list"}},
         {"code HUD window missing", addName({KENameKind::kWindow, "HUD_score", "", 0, "", "code/hud"}),
          {"code/hud", "HUD_score", "no window of that name in the HUD list"}},
         {"control of another class", edit(kMenuFile, "<SIMPLESLIDER ID=\"9\"", "<SIMPLESLIDER ID=\"8\""),
          {"code/options", "menu.9", "window " + std::string(kMenuFile) + " has no control 9"}},
         {"control class", edit(kMenuFile, "<BUTTON5 ID=\"3\"", "<BUTTON5 ID=\"9\""),
          {kMenuFile, "menu.9", "control is a BUTTON5 where the code needs a SIMPLESLIDER"}},
-        {"level_open window", edit(kHudFile, "level_open menu", "level_open shop"),
-         {kHudFile, "shop", "no window of that name in the scenes list (a level_open action)"}},
-        {"level_open form", edit(kHudFile, "level_open menu", "level_open menu shop"),
-         {kHudFile, "level_open menu shop", "a level_open action names exactly one window"}},
-        {"tutorial window event", edit(kTutorialFile, "hide=\"close.menu\"", "hide=\"close.shop\""),
-         {kTutorialFile, "shop", "no window of that name in the scenes list (step 0: hide)"}},
+        {"level_open window", edit(kHudFile, "level_open menu", "level_open bank"),
+         {kHudFile, "bank", "no window of that name in the scenes list (a level_open action)"}},
+        {"level_open form", edit(kHudFile, "level_open menu", "level_open menu bank"),
+         {kHudFile, "level_open menu bank", "a level_open action names exactly one window"}},
+        {"tutorial window event", edit(kTutorialFile, "hide=\"close.menu\"", "hide=\"close.bank\""),
+         {kTutorialFile, "bank", "no window of that name in the scenes list (step 0: hide)"}},
         {"tutorial click on no control", edit(kTutorialFile, "click.menu.3", "click.menu.42"),
          {kTutorialFile, "menu.42", "window " + std::string(kMenuFile) + " has no control 42 (step 1: open)"}},
         {"tutorial unknown event", edit(kTutorialFile, "compleat=\"level.click\"", "compleat=\"level.dance\""),
@@ -383,9 +393,14 @@ std::vector<MissRow> MissRows()
          {"data/share/main/other/shop_items.xml", "player_joker_amount", "price -5 is below 0"}},
         {"store value", edit("data/share/main/other/shop_items.xml", "endless=\"1\"", "value=\"-1\""),
          {"data/share/main/other/shop_items.xml", "player_joker_amount", "value -1 is below 0"}},
-        {"shop type",
-         edit(kMenuFile, "</GUI>", "</GUI><items><i type=\"player_bomb_amount\" button_sound=\"btnclick\"/></items>"),
-         {kMenuFile, "player_bomb_amount", "a shop type that is no store item"}},
+        {"shop type", edit(kShopPage, "player_joker_amount", "player_bomb_amount"),
+         {kShopPage, "player_bomb_amount", "a shop type that is no store item"}},
+        {"shop title", edit(kStringsFile, "player_joker_amount", "player_jokers"),
+         {kShopPage, "player_joker_amount", "no text in data/en/strings.xml (a shop item's title)"}},
+        {"page item label", edit(kShopPage, "TEXT=\"shop_txt_joker\"", "TEXT=\"Buy\""),
+         {kShopPage, "Buy", "label text is no string key"}},
+        {"page item sound", edit(kShopPage, "button_sound=\"btnclick\"", "button_sound=\"coin\""),
+         {kShopPage, "coin", "no sound of that name"}},
         {"pack name", edit(kStringsFile, "pack_txt_name_01", "pack_txt_name_1"),
          {"Pack01/Description.xml", "pack_txt_name_01", "no text in data/en/strings.xml (the pack's name_in_game)"}},
         {"edition", edit("game.plist", "<string>std</string>", "<string>gold</string>"),

@@ -309,12 +309,21 @@ void CheckStore(Context& context)
     LoadStoreItems(items, document->document_element());
     for (const KEL::KCStoreItem* item : items)
         CheckStoreItem(context, file, *item);
-    // The shop's item pages name the items they sell by `type`.
+    // The shop's items name what they sell by `type`: a store item and the
+    // key of the item's title.
     for (const WindowInfo& window : context.windows) {
-        for (const pugi::xpath_node node : window.root.select_nodes("//*[@type and @button_sound]")) {
-            const std::string type = node.node().attribute("type").value();
-            if (!FindStoreItemInList(items, type, -1))
-                context.AddMiss(window.file, type, "a shop type that is no store item");
+        if (window.type != ShellNames::kTypeShop)
+            continue;
+        std::vector<std::pair<std::string, pugi::xml_node>> trees{{window.file, window.root}};
+        for (const std::string& key : window.namedFiles)
+            trees.emplace_back(context.FileOf(key), context.Xml(key)->document_element());
+        for (const auto& [treeFile, tree] : trees) {
+            for (const pugi::xpath_node node : tree.select_nodes("descendant-or-self::*[@type]")) {
+                const std::string type = node.node().attribute("type").value();
+                if (!FindStoreItemInList(items, type, -1))
+                    context.AddMiss(treeFile, type, "a shop type that is no store item");
+                context.RequireKey(treeFile, type, "a shop item's title");
+            }
         }
     }
     KEL::FreeStoreItems(items);

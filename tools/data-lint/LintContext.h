@@ -32,6 +32,9 @@ struct WindowInfo {
     bool hud = false;
     std::map<int32_t, std::string> controls; // control id -> GUI XML tag of its class
     pugi::xml_node root; // the window element (its document lives as long as the context)
+    // Other XML files the window names (page lists and their items), as
+    // resource keys.
+    std::vector<std::string> namedFiles;
 };
 
 // One language's strings.xml.

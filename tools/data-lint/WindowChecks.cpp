@@ -18,6 +18,7 @@
 #include "engine/scene/windows/WindowManager.h"
 #include "tools/data-lint/LintContext.h"
 
+#include <algorithm>
 #include <deque>
 #include <typeinfo>
 
@@ -111,7 +112,7 @@ void LoadWindow(Context& context, const std::string& listFile, const std::string
         context.AddMiss(file, name, "the name is also the name of " + other->file);
     LintWindow window;
     window.Load(root);
-    WindowInfo info{file, listFile, name, type, hud, {}, root};
+    WindowInfo info{file, listFile, name, type, hud, {}, root, {}};
     CollectControls(window.GetGui()->GetTopObject(), info.controls);
     context.windows.push_back(std::move(info));
     auto& list = hud ? context.hud : context.scenes;
@@ -130,7 +131,7 @@ void LoadList(Context& context, const std::string& key, bool hud)
     }
 }
 
-// Without the edition's lists, every file of the windows folder.
+// Without the edition's lists, every window file of the windows folder.
 void LoadWindowsFolder(Context& context)
 {
     for (const auto& folder : context.repository.GetFolders()) {
@@ -141,7 +142,10 @@ void LoadWindowsFolder(Context& context)
                 continue;
             const std::string key = std::string(kWindowsFolder) + " " + name;
             const pugi::xml_document* document = context.Xml(key);
-            const std::string type = document ? document->document_element().attribute("_type").value() : "";
+            const pugi::xml_node root = document ? document->document_element() : pugi::xml_node();
+            if (document && !root.attribute("_type") && !root.attribute("_name"))
+                continue; // no window: a file that a window names (its pages)
+            const std::string type = root.attribute("_type").value();
             LoadWindow(context, kWindowsFolder, key, context.HasName(KEL::KENameKind::kHudWindowType, type));
         }
     }
@@ -220,6 +224,26 @@ void CheckElement(Context& context, const std::string& file, const pugi::xml_nod
     }
 }
 
+// The XML files an element's attributes name (a pages file and the like),
+// other than fonts, which RequireFont reads.
+void CollectNamedFiles(Context& context, const pugi::xml_node& element, std::vector<std::string>& files)
+{
+    for (const pugi::xml_attribute attribute : element.attributes()) {
+        const std::string name = attribute.name();
+        const std::string value = attribute.value();
+        if (name == "FONT" || name == "xml" || !EndsWith(value, ".xml"))
+            continue;
+        const pugi::xml_document* document = context.Xml(value);
+        if (document && !document->first_child().child("chars") &&
+            std::find(files.begin(), files.end(), value) == files.end())
+            files.push_back(value);
+    }
+    for (const pugi::xml_node child : element.children()) {
+        if (child.type() == pugi::node_element)
+            CollectNamedFiles(context, child, files);
+    }
+}
+
 } // namespace
 
 bool IsOfClass(const KEL::KC_GUI_OBJECT* control, const std::string& tag)
@@ -254,10 +278,13 @@ void CheckWindows(Context& context)
 
 void CheckWindowReferences(Context& context)
 {
-    for (const WindowInfo& window : context.windows) {
+    for (WindowInfo& window : context.windows) {
         context.CheckTree(window.file, window.root);
         if (const pugi::xml_node background = window.root.child("background"))
             context.RequireTexture(window.file, background.text().get());
+        CollectNamedFiles(context, window.root, window.namedFiles);
+        for (const std::string& key : window.namedFiles)
+            context.CheckTree(context.FileOf(key), context.Xml(key)->document_element());
     }
     if (!context.haveEdition)
         return; // no lists to find the code's windows in
