@@ -180,6 +180,10 @@ const char* const kShipped[][2] = {
     {"data/share/image/gui/gui_dim.png", "data/share/image/gui/gui_dim.png"},
     {"data/share/fonts/dejavu_sans_16.xml", "data/share/fonts/dejavu_sans_16.xml"},
     {"data/share/fonts/dejavu_sans_16.png", "data/share/fonts/dejavu_sans_16.png"},
+    {"data/share/fonts/dejavu_sans_24.xml", "data/share/fonts/dejavu_sans_24.xml"},
+    {"data/share/fonts/dejavu_sans_24.png", "data/share/fonts/dejavu_sans_24.png"},
+    {"data/share/image/gui/icon_redeal.png", "data/share/image/gui/icon_redeal.png"},
+    {"data/share/image/gui/icon_end.png", "data/share/image/gui/icon_end.png"},
     {"data/share/main/other/gameplay_settings.xml", "data/share/main/other/gameplay_settings.xml"},
 };
 
@@ -422,6 +426,8 @@ std::vector<MissRow> MissRows()
          {"data/share/font/fonts.xml", "dejavu_sans_17.xml", "font does not resolve or parse"}},
         {"font style", edit(kHudFile, "fntName=\"small\"", "fntName=\"large\""),
          {kHudFile, "large", "no font of that name in the font map"}},
+        {"card table GUI", [](Files& files, Names&) { files["data/share/image/gui/icon_end.png"] = "none"; },
+         {"data/share/main/other/gameplay_settings.xml", "icon_end.png", "texture does not decode"}},
         {"mount", edit("data/share/main/other/resource_list.xml", "data/share/fx", "data/share/effects"),
          {"data/share/main/other/resource_list.xml", "data/share/effects", "nothing to mount of that name"}},
     };

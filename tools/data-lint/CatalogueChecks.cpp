@@ -364,6 +364,13 @@ void CheckPacks(Context& context)
         }
         const pugi::xml_node pack = description->document_element().child("pack");
         const std::string file = folder + "/Description.xml";
+        // The further folders the pack asks for, mounted as the pack list does.
+        for (const pugi::xml_node entry : description->document_element().child("resource_list").children()) {
+            const std::string name = entry.attribute("value").value();
+            if (entry.type() == pugi::node_element && !name.empty() &&
+                context.repository.Mount(name.c_str()) == -1)
+                context.AddMiss(file, name, "nothing to mount of that name");
+        }
         context.RequireKey(file, pack.attribute("name_in_game").value(), "the pack's name_in_game");
         context.RequireTexture(file, pack.attribute("background").value());
         if (const pugi::xml_node gui = pack.child("GUI"))
@@ -373,6 +380,8 @@ void CheckPacks(Context& context)
     const std::string settingsKey =
         context.haveEdition ? context.edition.GetString("gameplay_settings") : "data/share/main/other gameplay_settings.xml";
     const pugi::xml_document* settings = context.Xml(settingsKey);
+    if (settings) // the card table's own GUIs
+        context.CheckTree(context.FileOf(settingsKey), settings->document_element());
     if (!settings || context.packs.empty())
         return;
     const bool replay = !context.options.certificates.empty();
