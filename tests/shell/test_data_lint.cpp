@@ -2,6 +2,7 @@
 // then the same tree with one deliberate miss at a time: each row names
 // the file and the name the linter must report, and what it says.
 #include "tools/data-lint/DataLint.h"
+#include "tools/data-lint/LintContext.h"
 
 #include "tests/support/ResourcesRoot.h"
 #include "tests/support/TestSupport.h"
@@ -504,6 +505,17 @@ TEST(DataLintNames, EveryLayersTableIsWalkedAndNoNameIsEmpty)
         EXPECT_FALSE(name.name.empty());
         EXPECT_FALSE(name.user.empty()) << name.name;
     }
+}
+
+TEST(DataLintFormat, PlaceholdersAreReadAsTheEngineFormatterReadsThem)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"Level %d", "i"},       {"%i of %u", "ii"},    {"%s scored %d", "si"}, {"%5.2f s", "f"},
+        {"100%% sure", ""},      {"%%d", ""},           {"%q and %-5d", ""},    {"ends with %", ""},
+        {"", ""},                {"+%d", "i"},
+    };
+    for (const auto& [text, expected] : rows)
+        EXPECT_EQ(DataLint::Placeholders(text), expected) << text;
 }
 
 TEST(DataLintFormat, AMissIsOneLineOfFileNameAndWhat)

@@ -18,7 +18,6 @@
 
 namespace KEL {
 class KCResourceRepository;
-class KC_GUI_OBJECT;
 } // namespace KEL
 
 namespace DataLint {
@@ -133,8 +132,6 @@ void CheckPacks(Context& context);
 void CheckTutorial(Context& context);
 void CheckCodeNames(Context& context);
 
-// Whether a GUI control is of the class an XML tag makes.
-bool IsOfClass(const KEL::KC_GUI_OBJECT* control, const std::string& tag);
 // The placeholders of a format text, one letter each: 'i' for %d %i %u,
 // 's' for %s, 'f' for %f ("%%" is none).
 std::string Placeholders(const std::string& text);

@@ -246,11 +246,6 @@ void CollectNamedFiles(Context& context, const pugi::xml_node& element, std::vec
 
 } // namespace
 
-bool IsOfClass(const KEL::KC_GUI_OBJECT* control, const std::string& tag)
-{
-    return control && TagOf(*control) == tag;
-}
-
 void Context::CheckTree(const std::string& file, const pugi::xml_node& node)
 {
     CheckElement(*this, file, node);
