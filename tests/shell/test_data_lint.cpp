@@ -429,6 +429,15 @@ std::vector<MissRow> MissRows()
          {kHudFile, "large", "no font of that name in the font map"}},
         {"card table GUI", [](Files& files, Names&) { files["data/share/image/gui/icon_end.png"] = "none"; },
          {"data/share/main/other/gameplay_settings.xml", "icon_end.png", "texture does not decode"}},
+        {"bonus text",
+         [](Files& files, Names&) {
+             std::string settings = ReadShipped("data/share/main/other/gameplay_settings.xml");
+             Replace(settings, "</gameplay_settings>",
+                     "<gameprocess><bonuses><bonus type=\"player_money\" probability=\"1\" value=\"5\" "
+                     "text=\"bonus_txt_money\"/></bonuses></gameprocess></gameplay_settings>");
+             files["data/share/main/other/gameplay_settings.xml"] = settings;
+         },
+         {"data/share/main/other/gameplay_settings.xml", "bonus_txt_money", "no text in data/en/strings.xml (a bonus text)"}},
         {"mount", edit("data/share/main/other/resource_list.xml", "data/share/fx", "data/share/effects"),
          {"data/share/main/other/resource_list.xml", "data/share/effects", "nothing to mount of that name"}},
     };

@@ -380,8 +380,13 @@ void CheckPacks(Context& context)
     const std::string settingsKey =
         context.haveEdition ? context.edition.GetString("gameplay_settings") : "data/share/main/other gameplay_settings.xml";
     const pugi::xml_document* settings = context.Xml(settingsKey);
-    if (settings) // the card table's own GUIs
-        context.CheckTree(context.FileOf(settingsKey), settings->document_element());
+    if (settings) {
+        // The card table's own GUIs, and the texts of the level's bonuses.
+        const std::string file = context.FileOf(settingsKey);
+        context.CheckTree(file, settings->document_element());
+        for (const pugi::xpath_node bonus : settings->select_nodes("//bonuses/*[@text]"))
+            context.RequireKey(file, bonus.node().attribute("text").value(), "a bonus text");
+    }
     if (!settings || context.packs.empty())
         return;
     const bool replay = !context.options.certificates.empty();
