@@ -108,14 +108,16 @@ void LoadWindow(Context& context, const std::string& listFile, const std::string
         return;
     }
     const std::string name = root.attribute("_name").value();
-    if (const WindowInfo* other = context.FindWindow(name))
-        context.AddMiss(file, name, "the name is also the name of " + other->file);
+    // Names are looked up in their own manager: the game's or the HUD's.
+    auto& list = hud ? context.hud : context.scenes;
+    auto other = list.find(name);
+    if (other != list.end())
+        context.AddMiss(file, name, "the name is also the name of " + context.windows[other->second].file);
     LintWindow window;
     window.Load(root);
     WindowInfo info{file, listFile, name, type, hud, {}, root, {}};
     CollectControls(window.GetGui()->GetTopObject(), info.controls);
     context.windows.push_back(std::move(info));
-    auto& list = hud ? context.hud : context.scenes;
     list.emplace(name, context.windows.size() - 1);
 }
 
