@@ -461,6 +461,14 @@ TEST_F(DataLintTest, EachDeliberateMissIsReportedWithItsFileAndName)
     }
 }
 
+TEST_F(DataLintTest, AHudWindowMayShareANameWithAWindowOfTheGamesManager)
+{
+    // The HUD windows live in a manager of their own.
+    files_["data/share/main/windows/hud_menu.xml"] = "<w _type=\"HUD_COUNTER\" _name=\"menu\"/>";
+    Replace(files_["data/share/main/other/hud.xml"], "</hud>", "<window file=\"hud_menu.xml\"/></hud>");
+    EXPECT_EQ(Lines(Lint()), "");
+}
+
 TEST_F(DataLintTest, ALevelThatBreaksALevelRuleIsReported)
 {
     files_["Pack01/level02.xml"] = "<level levelNumber=\"2\"><card id=\"1\" x=\"-900\" y=\"0\"/></level>";
