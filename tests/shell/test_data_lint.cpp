@@ -134,7 +134,8 @@ std::map<std::string, std::string> BaseFiles()
                "<key>window_title</key><string>game_title</string></dict>")},
         {"data/share/main/other/resource_list.xml",
          "<list><f value=\"data/share/sound\"/><f value=\"data/share/music\"/><f value=\"data/share/fonts\"/>"
-         "<f value=\"data/share/main/windows\"/><f value=\"data/share/fx\"/><f value=\"data/share/font\"/></list>"},
+         "<f value=\"data/share/main/windows\"/><f value=\"data/share/windows/hud\"/>"
+         "<f value=\"data/share/fx\"/><f value=\"data/share/font\"/></list>"},
         {"data/en/strings.xml", Strings(kStrings)},
         {"data/share/main/other/sound.xml",
          "<sound><group name=\"music\"><sound name=\"01\" path=\"data/share/music evening_deal.ogg\" "
@@ -151,7 +152,7 @@ std::map<std::string, std::string> BaseFiles()
          "</GUI></item></pages>"},
         {"data/share/main/other/hud.xml", "<hud><window file=\"hud_counter.xml\"/></hud>"},
         {"data/share/main/windows/menu.xml", kMenu},
-        {"data/share/main/windows/hud_counter.xml", kHudCounter},
+        {"data/share/windows/hud/hud_counter.xml", kHudCounter},
         {"data/share/main/other/tutorial.xml", kTutorial},
         {"data/share/main/other/trophies.xml", kTrophies},
         {"data/share/main/other/player.xml", "<player/>"},
@@ -267,7 +268,7 @@ struct MissRow {
 
 const char kScenes[] = "data/share/main/other/scenes.xml";
 const char kMenuFile[] = "data/share/main/windows/menu.xml";
-const char kHudFile[] = "data/share/main/windows/hud_counter.xml";
+const char kHudFile[] = "data/share/windows/hud/hud_counter.xml";
 const char kTutorialFile[] = "data/share/main/other/tutorial.xml";
 const char kStringsFile[] = "data/en/strings.xml";
 const char kSoundFile[] = "data/share/main/other/sound.xml";
@@ -504,8 +505,13 @@ TEST_F(DataLintTest, APartialTreeStillChecksTheWindowFilesItHas)
     Replace(files_[kMenuFile], "sound=\"btnclick\"", "sound=\"btnclik\"");
     DataLint::Options partial;
     partial.partial = true;
+    Replace(files_[kHudFile], "level_open menu", "level_open bank");
     const std::string lines = Lines(Lint(partial));
     EXPECT_NE(lines.find(std::string(kMenuFile) + ": btnclik: no sound of that name"), std::string::npos) << lines;
+    // The HUD window is found by its type, outside the windows folder too.
+    EXPECT_NE(lines.find(std::string(kHudFile) + ": bank: no window of that name among the tree's window files"),
+              std::string::npos)
+        << lines;
 }
 
 TEST(DataLintNames, EveryLayersTableIsWalkedAndNoNameIsEmpty)

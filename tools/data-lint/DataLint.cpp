@@ -212,8 +212,10 @@ const WindowInfo* Context::RequireWindow(const std::string& file, const std::str
     const WindowInfo* window = FindWindow(name);
     if (!window && Once("window", file, name)) {
         const bool isHud = name.rfind("HUD_", 0) == 0;
-        AddMiss(file, name,
-                std::string("no window of that name in the ") + (isHud ? "HUD list" : "scenes list") + " (" + why + ")");
+        const std::string where = !haveEdition ? "among the tree's window files"
+                                  : isHud      ? "in the HUD list"
+                                               : "in the scenes list";
+        AddMiss(file, name, "no window of that name " + where + " (" + why + ")");
     }
     return window;
 }

@@ -26,8 +26,6 @@ namespace DataLint {
 
 namespace {
 
-const char kWindowsFolder[] = "data/share/main/windows";
-
 // A window read by the window base alone: what every class's file holds.
 class LintWindow : public KEL::KCWindow {
 public:
@@ -133,22 +131,21 @@ void LoadList(Context& context, const std::string& key, bool hud)
     }
 }
 
-// Without the edition's lists, every window file of the windows folder.
-void LoadWindowsFolder(Context& context)
+// Without the edition's lists, every window file of the mounted folders:
+// an XML file whose root carries `_type` or `_name`.
+void LoadMountedWindows(Context& context)
 {
     for (const auto& folder : context.repository.GetFolders()) {
-        if (folder->name != kWindowsFolder)
-            continue;
         for (const auto& [name, entry] : folder->entries) {
             if (!EndsWith(name, ".xml"))
                 continue;
-            const std::string key = std::string(kWindowsFolder) + " " + name;
+            const std::string key = folder->name + " " + name;
             const pugi::xml_document* document = context.Xml(key);
             const pugi::xml_node root = document ? document->document_element() : pugi::xml_node();
-            if (document && !root.attribute("_type") && !root.attribute("_name"))
-                continue; // no window: a file that a window names (its pages)
+            if (!root.attribute("_type") && !root.attribute("_name"))
+                continue; // no window (a list, pages, a sprite, ...)
             const std::string type = root.attribute("_type").value();
-            LoadWindow(context, kWindowsFolder, key, context.HasName(KEL::KENameKind::kHudWindowType, type));
+            LoadWindow(context, folder->name, key, context.HasName(KEL::KENameKind::kHudWindowType, type));
         }
     }
 }
@@ -270,7 +267,7 @@ void CheckWindows(Context& context)
     if (!hud.empty())
         LoadList(context, hud, true);
     if (!context.haveEdition)
-        LoadWindowsFolder(context);
+        LoadMountedWindows(context);
 }
 
 void CheckWindowReferences(Context& context)
