@@ -5,13 +5,11 @@
 #include "tools/data-lint/DataLint.h"
 
 #include "engine/foundation/data/Plist.h"
-#include "engine/foundation/resources/StringTable.h"
 
 #include <pugixml.hpp>
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,7 +22,7 @@ namespace DataLint {
 
 // One window file as the window base reads it, and where it came from.
 struct WindowInfo {
-    std::string file;     // resource key of the window file
+    std::string file;     // the window file, as a path below Resources
     std::string listFile; // the window list that names it
     std::string name;
     std::string type;
