@@ -506,7 +506,10 @@ TEST_F(DataLintTest, APartialTreeStillChecksTheWindowFilesItHas)
     DataLint::Options partial;
     partial.partial = true;
     Replace(files_[kHudFile], "level_open menu", "level_open bank");
+    // Without the lists, two files of one name may serve two editions.
+    files_["data/share/main/windows/menu_bowling.xml"] = "<w _type=\"TEST_MENU\" _name=\"menu\"/>";
     const std::string lines = Lines(Lint(partial));
+    EXPECT_EQ(lines.find("the name is also the name of"), std::string::npos) << lines;
     EXPECT_NE(lines.find(std::string(kMenuFile) + ": btnclik: no sound of that name"), std::string::npos) << lines;
     // The HUD window is found by its type, outside the windows folder too.
     EXPECT_NE(lines.find(std::string(kHudFile) + ": bank: no window of that name among the tree's window files"),

@@ -77,7 +77,7 @@ void CheckStartResources(Context& context)
         // The font map reads the document's element `fonts`.
         const pugi::xml_node fonts = root.parent().child("fonts");
         if (!fonts)
-            context.AddMiss(file, "fonts", "the font map has no element of that name");
+            context.AddMiss(file, "fonts", "the document has no element of that name, so the font map loads no font");
         for (const pugi::xml_node font : fonts.children()) {
             if (font.type() != pugi::node_element)
                 continue;

@@ -107,9 +107,10 @@ void LoadWindow(Context& context, const std::string& listFile, const std::string
     }
     const std::string name = root.attribute("_name").value();
     // Names are looked up in their own manager: the game's or the HUD's.
+    // Without the lists, files of one name may belong to different editions.
     auto& list = hud ? context.hud : context.scenes;
     auto other = list.find(name);
-    if (other != list.end())
+    if (other != list.end() && context.haveEdition)
         context.AddMiss(file, name, "the name is also the name of " + context.windows[other->second].file);
     LintWindow window;
     window.Load(root);
