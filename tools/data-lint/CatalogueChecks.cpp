@@ -152,15 +152,15 @@ private:
 
     bool WindowEvent(const std::string& where, const std::string& name, const char* attribute)
     {
-        for (const char* prefix : {ShellNames::kEventWindowOpen, ShellNames::kEventWindowClose}) {
+        for (const char* prefix : {KEL::SceneNames::kEventWindowOpen, KEL::SceneNames::kEventWindowClose}) {
             if (StartsWith(name, prefix) && name.size() > std::string(prefix).size()) {
                 RequireWindow(name.substr(std::string(prefix).size()), where + ": " + attribute);
                 return true;
             }
         }
-        if (!StartsWith(name, ShellNames::kEventWindowClick))
+        if (!StartsWith(name, KEL::SceneNames::kEventWindowClick))
             return false;
-        const std::string rest = name.substr(std::string(ShellNames::kEventWindowClick).size());
+        const std::string rest = name.substr(std::string(KEL::SceneNames::kEventWindowClick).size());
         const size_t dot = rest.rfind('.');
         int32_t id = 0;
         if (dot == std::string::npos || dot == 0 || !ParseWhole(rest.substr(dot + 1), id))
@@ -275,6 +275,7 @@ void CheckTrophies(Context& context)
         context.RequireTexture(file, child.attribute("image_open").value());
         context.RequireTexture(file, child.attribute("image_close").value());
     }
+    context.CheckTree(file, document->document_element()); // the pictures' own sprite elements
     for (const KEL::KSUsedName* name : context.NamesOf(KEL::KENameKind::kTrophy)) {
         const KEL::G_TROPHY* trophy = trophies.FindByName(name->name);
         if (!trophy) {

@@ -52,6 +52,11 @@ inline constexpr char kSoundGroupSounds[] = "sounds";
 inline constexpr char kSoundGroupMusic[] = "music";
 // The window type the engine registers itself.
 inline constexpr char kWindowTypeConfirm[] = "G_WINDOW_CONFIRM";
+// The window manager's interface events: a prefix and the window's name
+// ("click." also "." and the control id).
+inline constexpr char kEventWindowOpen[] = "open.";
+inline constexpr char kEventWindowClose[] = "close.";
+inline constexpr char kEventWindowClick[] = "click.";
 // The stock particle drawers.
 inline constexpr char kDrawerSprite[] = "sprite";
 inline constexpr char kDrawerFont[] = "font";

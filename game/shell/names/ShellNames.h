@@ -31,10 +31,9 @@ inline constexpr char kTypeOfferwall[] = "GG_WINDOW_OFFERWALL";
 inline constexpr char kTypeTrophy[] = "NR_WINDOW_TROPHY";
 inline constexpr char kTypeTrophyGet[] = "NR_WINDOW_TROPHY_GET";
 
-// Event names of the tutorial bridge. Window events are one of the three
-// prefixes followed by a window name ("click." also by "." and a control
-// id); a level opened is kEventLevelOpened, the level index, ".level." and
-// the pack index.
+// Event names of the tutorial bridge, besides the window manager's events
+// it passes on (KEL::SceneNames::kEventWindowOpen, ...): a level opened is
+// kEventLevelOpened, the level index, ".level." and the pack index.
 inline constexpr char kEventLevelShow[] = "level.show";
 inline constexpr char kEventCardSelect[] = "level.cards.select";
 inline constexpr char kEventCardsCompare[] = "level.cards.compare";
@@ -43,9 +42,6 @@ inline constexpr char kEventUseShuffle[] = "level.use.shuffle";
 inline constexpr char kEventUseJoker[] = "level.use.joker";
 inline constexpr char kEventClick[] = "level.click";
 inline constexpr char kEventLevelOpened[] = "open.pack.";
-inline constexpr char kEventWindowOpen[] = "open.";
-inline constexpr char kEventWindowClose[] = "close.";
-inline constexpr char kEventWindowClick[] = "click.";
 // The wildcard a step may name instead of an event.
 inline constexpr char kEventAny[] = "any";
 
