@@ -528,8 +528,8 @@ KCParticleDrawerRegistry::KCParticleDrawerRegistry()
 {
     // The stock drawers, registered here rather than by static objects in
     // their own files, which a static link could drop.
-    Register("sprite", &CreateSpriteDrawer);
-    Register("font", &CreateFontDrawer);
+    Register(SceneNames::kDrawerSprite, &CreateSpriteDrawer);
+    Register(SceneNames::kDrawerFont, &CreateFontDrawer);
 }
 
 KCParticleDrawerRegistry& KCParticleDrawerRegistry::Get()

@@ -19,6 +19,7 @@
 // generator included, runs on the main thread.
 #include "engine/foundation/core/BaseTypes.h"
 #include "engine/foundation/fonts/Font.h"
+#include "engine/scene/names/SceneNames.h"
 #include "engine/scene/objects/Mesh.h"
 
 #include <cstdint>
@@ -297,7 +298,7 @@ public:
     // Gives a real texture back.
     ~KCParticlesSprite() override;
 
-    std::string GetTypeName() const override { return "sprite"; }
+    std::string GetTypeName() const override { return SceneNames::kDrawerSprite; }
     void SetParentTransform(const KS_TRANSFORM3* parent) override { transform_.parent = parent; }
     KS_TRANSFORM3* GetTransform() override { return &transform_; }
     // The "texture" child: image, the optional region texX1 texY1 texX2
@@ -325,7 +326,7 @@ public:
     // Gives a real texture back.
     ~KCParticlesFont() override;
 
-    std::string GetTypeName() const override { return "font"; }
+    std::string GetTypeName() const override { return SceneNames::kDrawerFont; }
     void SetParentTransform(const KS_TRANSFORM3* parent) override { font_.SetParentTransform(parent); }
     KS_TRANSFORM3* GetTransform() override { return &font_.GetTransform(); }
     // The "font" child: xml (the bitmap font's resource key, read at once)

@@ -1,6 +1,7 @@
 #include "engine/scene/tutorial/Tutorial.h"
 
 #include "engine/foundation/soundgroups/SoundLibrary.h"
+#include "engine/scene/names/SceneNames.h"
 #include "engine/scene/players/Player.h"
 
 #include <pugixml.hpp>
@@ -14,7 +15,7 @@ namespace {
 // The id of a step's close button, whatever kind of control carries it.
 constexpr int32_t kCloseButtonId = 3;
 
-const char* const kSoundGroup = "sounds";
+const char* const kSoundGroup = SceneNames::kSoundGroupSounds;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "engine/scene/controls/Label.h"
 #include "engine/scene/controls/LineBox.h"
 #include "engine/scene/gui/GuiRoot.h"
+#include "engine/scene/names/SceneNames.h"
 #include "engine/scene/windows/WindowManager.h"
 
 #include <pugixml.hpp>
@@ -38,7 +39,7 @@ KCWindow* CreateConfirmWindow()
 
 void RegisterStockWindowTypes(KCWindowTypeRegistry& registry)
 {
-    registry.RegisterWindowType("G_WINDOW_CONFIRM", &CreateConfirmWindow);
+    registry.RegisterWindowType(SceneNames::kWindowTypeConfirm, &CreateConfirmWindow);
 }
 
 // ------------------------------------------------------------- the edit box

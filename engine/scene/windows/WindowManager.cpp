@@ -4,6 +4,7 @@
 #include "engine/scene/gui/GuiObject.h"
 #include "engine/scene/gui/GuiRoot.h"
 #include "engine/scene/guixml/GuiLoader.h"
+#include "engine/scene/names/SceneNames.h"
 #include "engine/scene/windows/StockWindows.h"
 
 #include <pugixml.hpp>
@@ -154,7 +155,7 @@ void KCWindowManager::InsertShown(KCWindow* window)
     std::stable_sort(shown_.begin(), shown_.end(), [](const KCWindow* a, const KCWindow* b) {
         return static_cast<uint32_t>(a->GetLayer()) > static_cast<uint32_t>(b->GetLayer());
     });
-    ReportEvent("open.", window->GetName());
+    ReportEvent(SceneNames::kEventWindowOpen, window->GetName());
 }
 
 void KCWindowManager::InsertPending()
@@ -299,7 +300,7 @@ bool KCWindowManager::DispatchMouseUp(int32_t button)
         KCWindow* window = shown_[i];
         if (const KS_GUI_EVENT* event = window->OnMouseUp(button)) {
             if (eventFunction_)
-                eventFunction_(eventUser_, "click." + window->GetName() + "." + std::to_string(event->id));
+                eventFunction_(eventUser_, SceneNames::kEventWindowClick + window->GetName() + "." + std::to_string(event->id));
             taken = true;
         }
         taken = taken || window->IsModal();
@@ -332,7 +333,7 @@ void KCWindowManager::Update()
         if (result != 0)
             continue;
         shown_.erase(shown_.begin() + static_cast<std::ptrdiff_t>(i));
-        ReportEvent("close.", window->GetName());
+        ReportEvent(SceneNames::kEventWindowClose, window->GetName());
         if (window->IsModal())
             RecomputeActivation();
         if (!queue_.empty() && queue_.front() == window)

@@ -5,6 +5,7 @@
 #include "engine/foundation/resources/ResourceRepository.h"
 #include "game/play/cards/Card.h"
 #include "game/play/cards/CardDesc.h"
+#include "game/play/names/PlayNames.h"
 #include "game/play/state/GameState.h"
 
 #include <algorithm>
@@ -209,7 +210,7 @@ void gcCardsBoard::FlyCards(bool out, bool skipRemoved, gcFlyQueue::Completion c
     if (k == 0)
         flights_.Poll();
     else
-        PlayNamedSound("card_fly");
+        PlayNamedSound(PlayNames::kSoundCardFly);
 }
 
 bool gcCardsBoard::IsBusy()
@@ -287,7 +288,7 @@ bool gcCardsBoard::FlyOutThen(void* user, gcFlyQueue::Completion completion)
     if (k == 0)
         flights_.Poll();
     else
-        PlayNamedSound("card_fly");
+        PlayNamedSound(PlayNames::kSoundCardFly);
     return true;
 }
 

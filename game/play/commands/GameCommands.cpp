@@ -4,6 +4,7 @@
 #include "game/play/board/CardsBoard.h"
 #include "game/play/cards/Card.h"
 #include "game/play/cards/Deck.h"
+#include "game/play/names/PlayNames.h"
 #include "game/play/progress/PlayerSolitaire.h"
 #include "game/play/state/GameState.h"
 #include "game/play/table/CardTable.h"
@@ -24,7 +25,7 @@ bool nrCommand_JokerUse::Execute()
     card_->MakeJoker();
     player->SubtractCounter("player_joker_amount", 1);
     player->AddCounter("player_joker_counter", 1);
-    PlayNamedSound("joker_use");
+    PlayNamedSound(PlayNames::kSoundJokerUse);
     if (KEL::KCEventHub* hub = GetEventHub())
         hub->Post(KEL::kEventJokerUsed, true);
     return true;
@@ -112,7 +113,7 @@ bool nrCommand_ShuffleUse::Execute()
         board_->GetDeck().GetValues(saved_);
     if (KEL::KCEventHub* hub = GetEventHub())
         hub->DispatchIntListEvent(KEL::kEventCardsReshuffled, false, nullptr);
-    PlayNamedSound("reshuffle_use");
+    PlayNamedSound(PlayNames::kSoundReshuffleUse);
     return true;
 }
 

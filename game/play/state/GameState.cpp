@@ -5,6 +5,7 @@
 #include "engine/foundation/core/EventHub.h"
 #include "engine/foundation/data/Plist.h"
 #include "engine/foundation/soundgroups/SoundLibrary.h"
+#include "engine/scene/names/SceneNames.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ std::string GetUserDataFolder()
 void PlayNamedSound(const std::string& name)
 {
     if (gObjects.soundLibrary)
-        gObjects.soundLibrary->PlaySound("sounds", name);
+        gObjects.soundLibrary->PlaySound(KEL::SceneNames::kSoundGroupSounds, name);
 }
 
 void SetGameCommandHandler(void* user, GameCommandHandler handler)
