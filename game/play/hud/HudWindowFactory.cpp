@@ -4,6 +4,7 @@
 #include "game/play/hud/HudBonus.h"
 #include "game/play/hud/HudCounter.h"
 #include "game/play/hud/HudLevelProgress.h"
+#include "game/play/names/PlayNames.h"
 
 #include <pugixml.hpp>
 
@@ -13,17 +14,17 @@ namespace {
 
 KEL::KCWindow* NewHudWindow(const char* type)
 {
-    if (std::strcmp(type, "NR_HUD_BASE") == 0)
+    if (std::strcmp(type, PlayNames::kHudTypeBase) == 0)
         return new gcHUD_Base();
-    if (std::strcmp(type, "NR_HUD_LEVEL_PROGRESS") == 0)
+    if (std::strcmp(type, PlayNames::kHudTypeLevelProgress) == 0)
         return new gcHUD_LevelProgress();
-    if (std::strcmp(type, "HUD_MULTIPLER") == 0)
+    if (std::strcmp(type, PlayNames::kHudTypeMultiplier) == 0)
         return new gcHUD_Multipler();
-    if (std::strcmp(type, "NR_HUD_LEVEL_PROGRESS_BOWLING") == 0)
+    if (std::strcmp(type, PlayNames::kHudTypeLevelProgressBowling) == 0)
         return new gcHUD_LevelProgress_Bowling();
-    if (std::strcmp(type, "HUD_LEVEL_PROGRESS_BONUS") == 0)
+    if (std::strcmp(type, PlayNames::kHudTypeLevelProgressBonus) == 0)
         return new gcHUD_LevelProgress_Bonus();
-    if (std::strcmp(type, "HUD_COUNTER") == 0)
+    if (std::strcmp(type, PlayNames::kHudTypeCounter) == 0)
         return new gcHUD_Counter();
     return nullptr;
 }

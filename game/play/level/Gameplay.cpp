@@ -18,6 +18,7 @@
 #include "game/play/level/GameplayHost.h"
 #include "game/play/level/LevelResults.h"
 #include "game/play/level/LevelWindows.h"
+#include "game/play/names/PlayNames.h"
 #include "game/play/packs/PackList.h"
 #include "game/play/progress/LevelInfo.h"
 #include "game/play/progress/PlayerSolitaire.h"
@@ -66,30 +67,6 @@ std::string LocalisedText(const std::string& key)
 int32_t ClampToInt32(int64_t value)
 {
     return SaturateToInt32(value);
-}
-
-struct TrophyRow {
-    const char* key;
-    std::vector<const char*> trophies;
-};
-
-const std::vector<TrophyRow>& CounterTrophies()
-{
-    static const std::vector<TrophyRow> rows = {
-        {"player_joker_counter",
-         {"achievements_txt_joker01_name", "achievements_txt_joker02_name", "achievements_txt_joker03_name"}},
-        {"player_shuffle_counter",
-         {"achievements_txt_reshuffle01_name", "achievements_txt_reshuffle02_name",
-          "achievements_txt_reshuffle03_name"}},
-        {"player_slots_amount", {"trophy_slots"}},
-        {"player_strike_counter_max",
-         {"achievements_txt_score_max01_name", "achievements_txt_score_max02_name",
-          "achievements_txt_score_max03_name"}},
-        {"player_money",
-         {"achievements_txt_score01_name", "achievements_txt_score02_name", "achievements_txt_score03_name"}},
-        {"player_undo_bought", {"achievements_txt_mulligan_name"}},
-    };
-    return rows;
 }
 
 } // namespace
@@ -234,8 +211,8 @@ void gcGameplay::OnChainCardRemoved(gcCard* card)
 
 void gcGameplay::ScoreMatch(gcCard* a, gcCard* b, bool bonusCard)
 {
-    PlayNamedSound("card_match");
-    PlayNamedSound("card_fly");
+    PlayNamedSound(PlayNames::kSoundCardMatch);
+    PlayNamedSound(PlayNames::kSoundCardFly);
     const int specials = (a && a->GetDesc().isSpecial ? 1 : 0) + (b && b->GetDesc().isSpecial ? 1 : 0);
     const char* key = specials == 2 ? "special_two" : specials == 1 ? "special_one" : "no_special";
     const int32_t points =
@@ -327,13 +304,13 @@ void gcGameplay::ShowBonusText(const std::wstring& text)
     KEL::KCWindowManager* windows = GetWindowManager();
     if (!windows)
         return;
-    KEL::KCWindow* window = windows->FindWindow("gameplay_score");
+    KEL::KCWindow* window = windows->FindWindow(PlayNames::kWindowLevelScore);
     auto* score = dynamic_cast<gILevelScoreWindow*>(window);
     if (!score)
         return;
     score->SetBonus(text);
     window->SetStageCallback(KEL::KCWindow::kStageHidden, 0, nullptr);
-    windows->QueueWindow("gameplay_score", false);
+    windows->QueueWindow(PlayNames::kWindowLevelScore, false);
 }
 
 void gcGameplay::ShowPairPoints(int32_t points)
@@ -345,7 +322,7 @@ void gcGameplay::ShowPairPoints(int32_t points)
                                       ? KEL::KS_VEC2f(static_cast<float>(KEL::gMousePosition->x),
                                                       static_cast<float>(KEL::gMousePosition->y))
                                       : KEL::KS_VEC2f(0.0f, 0.0f);
-    if (auto* font = dynamic_cast<KEL::KCParticlesFont*>(effects->Find("pair_font"))) {
+    if (auto* font = dynamic_cast<KEL::KCParticlesFont*>(effects->Find(PlayNames::kEffectPairFont))) {
         font->SetText(KEL::IntToString(points));
         if (!pairFontPlaced_) {
             pairFontOrigin_ = font->GetPosition();
@@ -354,7 +331,7 @@ void gcGameplay::ShowPairPoints(int32_t points)
         font->SetPosition(pairFontOrigin_.x + pointer.x, pairFontOrigin_.y + pointer.y);
         font->Start();
     }
-    if (auto* sprite = dynamic_cast<KEL::KCParticlesSprite*>(effects->Find("pair_sprite"))) {
+    if (auto* sprite = dynamic_cast<KEL::KCParticlesSprite*>(effects->Find(PlayNames::kEffectPairSprite))) {
         sprite->SetPosition(pointer.x, pointer.y);
         sprite->Start();
     }
@@ -367,7 +344,7 @@ void gcGameplay::PublishMultiplier()
     if (shown != multiplier_.level) {
         hudValues_.SetInt("multipler_value", multiplier_.level);
         if (shown < multiplier_.level)
-            PlayNamedSound("multiplier");
+            PlayNamedSound(PlayNames::kSoundMultiplier);
     }
 }
 
@@ -380,7 +357,7 @@ void gcGameplay::ResetLevelValues()
     const gPackList* packs = GetPackList();
     const int32_t index = packs ? packs->GetCurrentLevelIndex() : 0;
     std::array<wchar_t, kLevelNameLimit + 1> name{};
-    KEL::FormatWideBuffer(name.data(), name.size(), LocalisedWide("game_txt_level_number").c_str(),
+    KEL::FormatWideBuffer(name.data(), name.size(), LocalisedWide(PlayNames::kTextLevelNumber).c_str(),
                           static_cast<int64_t>(index) + 1);
     hudValues_.SetString("name_level", KEL::WideToUtf8(name.data()));
     const gPackInfo* pack = packs ? packs->GetCurrentPack() : nullptr;
@@ -412,7 +389,7 @@ void gcGameplay::DoAction(const std::string& command)
         if (PlayerCounter("player_joker_amount") == 0)
             return;
         deck.ClearSelection();
-        PlayNamedSound("joker_click");
+        PlayNamedSound(PlayNames::kSoundJokerClick);
         if (IsChainMode()) {
             if (gcCard* chain = deck.GetChainCard())
                 ExecuteCommand(new nrCommand_JokerUse(chain));
@@ -539,7 +516,7 @@ void gcGameplay::Resume()
     if (pauseDepth_ > 0)
         return;
     if (KEL::KCWindowManager* windows = GetWindowManager())
-        windows->CloseWindow("gameplay_pause", false);
+        windows->CloseWindow(PlayNames::kWindowPause, false);
     if (KEL::KCTutorial* tutorial = GetTutorial())
         tutorial->Resume();
 }
@@ -590,7 +567,7 @@ void gcGameplay::LeaveToLevelList()
 {
     board_.SetActive(false);
     if (KEL::KCWindowManager* windows = GetWindowManager())
-        windows->ShowWindow("levels", false);
+        windows->ShowWindow(PlayNames::kWindowLevels, false);
     SetLoaded(false);
 }
 
@@ -664,7 +641,7 @@ void gcGameplay::StoreBestResult()
 void gcGameplay::ShowLevelScore(FollowUp followUp)
 {
     KEL::KCWindowManager* windows = GetWindowManager();
-    KEL::KCWindow* window = windows ? windows->FindWindow("gameplay_score") : nullptr;
+    KEL::KCWindow* window = windows ? windows->FindWindow(PlayNames::kWindowLevelScore) : nullptr;
     auto* score = dynamic_cast<gILevelScoreWindow*>(window);
     if (!score) {
         if (followUp)
@@ -675,7 +652,7 @@ void gcGameplay::ShowLevelScore(FollowUp followUp)
     window->SetStageCallback(KEL::KCWindow::kStageHidden, reinterpret_cast<uintptr_t>(this),
                              followUp ? &OnScoreWindowHidden : nullptr);
     score->SetResult(board_.FrameResult(), board_.GetRemovedSpecialCount());
-    windows->QueueWindow("gameplay_score", false);
+    windows->QueueWindow(PlayNames::kWindowLevelScore, false);
 }
 
 void gcGameplay::ShowFinishPanel()
@@ -683,7 +660,7 @@ void gcGameplay::ShowFinishPanel()
     KEL::KCWindowManager* windows = GetWindowManager();
     if (!windows)
         return;
-    auto* panel = dynamic_cast<gIFinishPanel*>(windows->QueueWindow("gameplay_finish", false));
+    auto* panel = dynamic_cast<gIFinishPanel*>(windows->QueueWindow(PlayNames::kWindowFinishPanel, false));
     const gLevelInfo* record = GetLevelRecord();
     if (!panel || !record)
         return;
@@ -713,8 +690,8 @@ void gcGameplay::CheckAchievements(const std::string& key)
     const gPlayer_Solitaire* player = GetCurrentPlayer();
     if (!player)
         return;
-    for (const TrophyRow& row : CounterTrophies()) {
-        if (key != row.key)
+    for (const PlayNames::KSCounterTrophies& row : PlayNames::kCounterTrophies) {
+        if (key != row.counter)
             continue;
         KEL::KCTrophyValue value;
         value.name = key;
@@ -731,7 +708,7 @@ void gcGameplay::CheckPackTrophies()
     if (!player)
         return;
     const gPackList* packs = GetPackList();
-    auto report = [this](const std::vector<const char*>& trophies, const KEL::KCTrophyValue& value) {
+    auto report = [this](std::span<const char* const> trophies, const KEL::KCTrophyValue& value) {
         for (const char* trophy : trophies)
             host_.ReportTrophyProgress(trophy, value);
     };
@@ -746,20 +723,14 @@ void gcGameplay::CheckPackTrophies()
         return value;
     };
     constexpr int32_t kPackScore = 300;
-    report({"trophy_packs_normalmode_01", "trophy_packs_normalmode_02", "trophy_packs_normalmode_03"},
+    report(PlayNames::kTrophiesPacksEasy,
            integer(player->CountPacksWithScore(kPackScore, gPlayer_Solitaire::kEasyList)));
-    report({"trophy_packs_hardmode_01", "trophy_packs_hardmode_02", "trophy_packs_hardmode_03"},
+    report(PlayNames::kTrophiesPacksHard,
            integer(player->CountPacksWithScore(kPackScore, gPlayer_Solitaire::kHardList)));
-    report({"achievements_txt_easy_score01_name", "achievements_txt_easy_score02_name",
-            "achievements_txt_easy_score03_name"},
-           integer(CountPerfectPacks(*player, gPlayer_Solitaire::kEasyList)));
-    report({"achievements_txt_hard_score01_name", "achievements_txt_hard_score02_name",
-            "achievements_txt_hard_score03_name"},
-           integer(CountPerfectPacks(*player, gPlayer_Solitaire::kHardList)));
-    report({"achievements_txt_easy_all_levels_name"},
-           boolean(packs && packs->AreAllPacksWon(gPlayer_Solitaire::kEasyList)));
-    report({"achievements_txt_hard_all_levels_name"},
-           boolean(packs && packs->AreAllPacksWon(gPlayer_Solitaire::kHardList)));
+    report(PlayNames::kTrophiesPerfectPacksEasy, integer(CountPerfectPacks(*player, gPlayer_Solitaire::kEasyList)));
+    report(PlayNames::kTrophiesPerfectPacksHard, integer(CountPerfectPacks(*player, gPlayer_Solitaire::kHardList)));
+    report(PlayNames::kTrophiesAllPacksEasy, boolean(packs && packs->AreAllPacksWon(gPlayer_Solitaire::kEasyList)));
+    report(PlayNames::kTrophiesAllPacksHard, boolean(packs && packs->AreAllPacksWon(gPlayer_Solitaire::kHardList)));
 }
 
 void gcGameplay::RefundTutorialUses()
@@ -937,7 +908,7 @@ void gcGameplay::OnCardSelected(void* self, gcCard* card)
             gameplay->jokerArmed_ = false;
         return;
     }
-    PlayNamedSound("card_select");
+    PlayNamedSound(PlayNames::kSoundCardSelect);
 }
 
 void gcGameplay::OnPairFound(void* self, gcCard* a, gcCard* b)

@@ -4,6 +4,7 @@
 #include "engine/scene/controls/Label.h"
 #include "engine/scene/gui/GuiObject.h"
 #include "engine/scene/gui/GuiRoot.h"
+#include "game/play/names/PlayNames.h"
 #include "game/play/packs/PackInfo.h"
 #include "game/play/progress/LevelInfo.h"
 #include "game/play/progress/PackProgress.h"
@@ -120,7 +121,7 @@ void gPages_Level::OnItemClick(KEL::KCPagesItem* item)
             return;
         }
     }
-    PlayNamedSound("btnclick");
+    PlayNamedSound(PlayNames::kSoundButtonClick);
     host_->FadeAndStartLevel(index);
 }
 
