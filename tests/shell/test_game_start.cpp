@@ -1,0 +1,104 @@
+// The real game started headless from an empty user folder, on simulated
+// time: the loading screen, then the title of each edition, the files the
+// first start writes, focus changes and a clean close.
+#include "engine/foundation/soundgroups/SoundLibrary.h"
+#include "engine/foundation/window/NativeWindow.h"
+#include "engine/scene/windows/WindowManager.h"
+#include "game/play/progress/PlayerSolitaire.h"
+#include "game/play/state/GameState.h"
+#include "game/shell/players/PlayerList.h"
+#include "tests/support/GameDriver.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+KEL_TEST_GAME_ROOT();
+
+namespace {
+
+using KelTest::GameDriver;
+using KelTest::GameOptions;
+
+float GroupVolume(const char* name)
+{
+    const KEL::KSSoundGroup* group = GetSoundLibrary() ? GetSoundLibrary()->GetGroup(name) : nullptr;
+    return group ? group->volume : -1.0f;
+}
+
+struct EditionCase {
+    const char* edition;
+    const char* product;
+    const char* windowTitle;
+};
+
+class GameStart : public ::testing::TestWithParam<EditionCase> {};
+
+// Each edition is a tree of its own; each reaches its title with its own
+// window title and writes its own user folder.
+TEST_P(GameStart, EveryEditionReachesItsTitle)
+{
+    const EditionCase& edition = GetParam();
+    GameOptions options;
+    if (std::string(edition.edition) != "solitaire")
+        options.tree = KelTest::EditionTree(edition.edition);
+    GameDriver game(options);
+    ASSERT_EQ(game.Start(), 1);
+    // The loading screen comes first: the game is not running yet.
+    EXPECT_EQ(GetGameState(), 0);
+    EXPECT_NE(GetLoadingScreen(), nullptr);
+    ASSERT_TRUE(game.WaitForWindow("title"));
+    EXPECT_EQ(GetLoadingScreen(), nullptr);
+    EXPECT_NE(GetWindowManager()->FindShownWindow("window_background"), nullptr);
+    EXPECT_EQ(KEL::gNativeWindow->GetTitle(), edition.windowTitle);
+    EXPECT_EQ(GetEdition().GetString("product"), edition.product);
+    ASSERT_NE(GetCurrentPlayer(), nullptr);
+    EXPECT_EQ(GetCurrentPlayer()->GetNameUtf8(), "player");
+    EXPECT_NE(game.FramesDrawn(), 0u);
+    EXPECT_TRUE(game.Messages().empty());
+
+    const std::filesystem::path folder = GameDriver::UserFolder("Vorlint", edition.product);
+    EXPECT_EQ(game.Close(), 100500);
+    const std::string players = KelTest::ReadFile(folder / "players.xml");
+    EXPECT_NE(players.find("current=\"player\""), std::string::npos) << players;
+    EXPECT_NE(players.find("name=\"player\""), std::string::npos) << players;
+    const std::string settings = KelTest::ReadFile(folder / "game.plist");
+    EXPECT_NE(settings.find("<root version=\"1.0\">"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("<key>edition</key>"), std::string::npos) << settings;
+    EXPECT_NE(settings.find(std::string("<string>") + edition.edition + "</string>"), std::string::npos) << settings;
+    // Every single object is gone after the game's shutdown.
+    EXPECT_EQ(GetGame(), nullptr);
+    EXPECT_EQ(GetWindowManager(), nullptr);
+    EXPECT_EQ(GetPlayerList(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, GameStart,
+                         ::testing::Values(EditionCase{"solitaire", "Solitaire", "Vorlint Solitaire"},
+                                           EditionCase{"chain", "Solitaire Chain", "Vorlint Solitaire Chain"},
+                                           EditionCase{"bowling", "Solitaire Bowling", "Vorlint Solitaire Bowling"}),
+                         [](const auto& info) { return std::string(info.param.edition); });
+
+// Losing the focus silences both groups; gaining it gives them the
+// player's volumes back (the template's 0.8 each).
+TEST(GameFocus, LostAndGainedSilencesAndRestoresTheGroups)
+{
+    GameDriver game;
+    ASSERT_EQ(game.Start(), 1);
+    ASSERT_TRUE(game.WaitForWindow("title"));
+    EXPECT_FLOAT_EQ(GroupVolume("music"), 0.8f);
+    EXPECT_FLOAT_EQ(GroupVolume("sounds"), 0.8f);
+    game.Push(KelTest::Simple(KEL::Platform::EventType::FocusLost));
+    game.Frame();
+    EXPECT_FLOAT_EQ(GroupVolume("music"), 0.0f);
+    EXPECT_FLOAT_EQ(GroupVolume("sounds"), 0.0f);
+    GetCurrentPlayer()->SetMusicVolume(0.25f);
+    game.Push(KelTest::Simple(KEL::Platform::EventType::FocusGained));
+    game.Frame();
+    EXPECT_FLOAT_EQ(GroupVolume("music"), 0.25f);
+    EXPECT_FLOAT_EQ(GroupVolume("sounds"), 0.8f);
+    EXPECT_EQ(game.Close(), 100500);
+}
+
+} // namespace
