@@ -282,13 +282,12 @@ public:
     {
         return RunUntil([] { return GetGameState() == 1; });
     }
-    // Until the game runs and the named window is shown, at rest (its show
-    // effect over).
+    // Until the game runs and the named window (of the game's windows or
+    // the level's HUD) is shown, at rest (its show effect over).
     bool WaitForWindow(const std::string& name)
     {
         return RunUntil([&name] {
-            KEL::KCWindowManager* windows = GetWindowManager();
-            KEL::KCWindow* window = windows ? windows->FindShownWindow(name) : nullptr;
+            KEL::KCWindow* window = FindShownWindow(name);
             return GetGameState() == 1 && window && !window->IsInTransition() && !window->IsHiding();
         });
     }
@@ -332,11 +331,22 @@ public:
         ClickAt(at->x, at->y);
         return true;
     }
+    // A shown window of the game's window manager or, in a level, of the
+    // level controller's HUD windows; null when neither shows one so named.
+    static KEL::KCWindow* FindShownWindow(const std::string& name)
+    {
+        KEL::KCWindowManager* windows = GetWindowManager();
+        if (KEL::KCWindow* window = windows ? windows->FindShownWindow(name) : nullptr)
+            return window;
+        gcGame* game = GetGame();
+        gcGameplay* gameplay = game ? game->GetGameplay() : nullptr;
+        KEL::KCWindowManager* hud = gameplay ? gameplay->GetHudWindows() : nullptr;
+        return hud ? hud->FindShownWindow(name) : nullptr;
+    }
     // The world position of a control of a shown window, in design pixels.
     std::optional<KEL::KS_POINT> ControlPosition(const std::string& windowName, int32_t id) const
     {
-        KEL::KCWindowManager* windows = GetWindowManager();
-        KEL::KCWindow* window = windows ? windows->FindShownWindow(windowName) : nullptr;
+        KEL::KCWindow* window = FindShownWindow(windowName);
         KEL::KC_GUI_OBJECT* control = window ? window->GetGui()->FindById(id) : nullptr;
         if (!control)
             return std::nullopt;
