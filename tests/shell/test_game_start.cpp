@@ -34,6 +34,8 @@ struct EditionCase {
     const char* windowTitle;
 };
 
+void PrintTo(const EditionCase& edition, std::ostream* out) { *out << edition.edition; }
+
 class GameStart : public ::testing::TestWithParam<EditionCase> {};
 
 // Each edition is a tree of its own; each reaches its title with its own

@@ -463,8 +463,9 @@ private:
     }
 
     // What a run that ended before the game's own shutdown leaves (a close
-    // while loading returns at once, a refused start never ran): the game's
-    // objects, the platform objects and the slots.
+    // while loading returns at once, a refused start never ran, a test ran
+    // EngineMain itself): the game's objects, the platform objects and the
+    // slots.
     void CleanUp()
     {
         delete gameDraw_;
@@ -479,10 +480,10 @@ private:
             delete *slot;
             *slot = nullptr;
         }
-        if (KEL::gCommandLineOptions == options_map_) {
-            delete options_map_;
-            KEL::gCommandLineOptions = nullptr;
-        }
+        // Whoever made them (Start, or EngineMain in a test that calls it),
+        // the options of this run go with it.
+        delete KEL::gCommandLineOptions;
+        KEL::gCommandLineOptions = nullptr;
         options_map_ = nullptr;
         EndGame();
     }
