@@ -42,6 +42,7 @@ void WriteUserFile(const std::string& name, const std::string& bytes)
 TEST(CommandLineLevel, PlaysThatLevelWithTheHud)
 {
     GameOptions options;
+    options.skipSplashes = true;
     options.arguments = {"-level", "Pack01/level03.xml"};
     GameDriver game(options);
     ASSERT_EQ(game.Start(), 1);
@@ -64,6 +65,7 @@ TEST(CommandLineLevel, PlaysThatLevelWithTheHud)
 TEST(CommandLineLevel, AnUnknownKeyGivesTheMainMenuAndAReport)
 {
     GameOptions options;
+    options.skipSplashes = true;
     options.arguments = {"-level", "Pack01/nope.xml"};
     GameDriver game(options);
     ASSERT_EQ(game.Start(), 1);
@@ -83,6 +85,7 @@ TEST(UserSettingsCopy, ADamagedCopyIsSetAsideAndWrittenFresh)
     const std::string damaged = "<root><dict><key>fullscreen</key><true/>";
     WriteUserFile("game.plist", damaged);
     GameOptions options;
+    options.skipSplashes = true;
     options.keepUserData = true;
     GameDriver game(options);
     ASSERT_EQ(game.Start(), 1);
@@ -101,6 +104,7 @@ TEST(UserSettingsCopy, FullScreenComesBackFromTheCopy)
     WriteUserFile("game.plist", "<?xml version=\"1.0\"?><root version=\"1.0\"><dict><key>fullscreen</key><true/>"
                                 "<key>lang</key><string>xx</string></dict></root>");
     GameOptions options;
+    options.skipSplashes = true;
     options.keepUserData = true;
     options.desktop = KEL::KS_POINT(1920, 1080);
     GameDriver game(options);
@@ -131,6 +135,7 @@ int BlockingJob(KEL::KC_LOADER* loader)
 TEST(CloseWhileLoading, StopsTheLoaderAndSavesNothing)
 {
     GameOptions options;
+    options.skipSplashes = true;
     options.job = &BlockingJob;
     GameDriver game(options);
     ASSERT_EQ(game.Start(), 1);

@@ -7,7 +7,9 @@
 #include "game/play/progress/PlayerSolitaire.h"
 #include "game/play/state/GameState.h"
 #include "game/shell/players/PlayerList.h"
+#include "engine/platform/Image.h"
 #include "tests/support/GameDriver.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(Editions, GameStart,
 // player's volumes back (the template's 0.8 each).
 TEST(GameFocus, LostAndGainedSilencesAndRestoresTheGroups)
 {
-    GameDriver game;
+    GameOptions options;
+    options.skipSplashes = true;
+    GameDriver game(options);
     ASSERT_EQ(game.Start(), 1);
     ASSERT_TRUE(game.WaitForWindow("title"));
     EXPECT_FLOAT_EQ(GroupVolume("music"), 0.8f);
@@ -100,6 +104,42 @@ TEST(GameFocus, LostAndGainedSilencesAndRestoresTheGroups)
     game.Frame();
     EXPECT_FLOAT_EQ(GroupVolume("music"), 0.25f);
     EXPECT_FLOAT_EQ(GroupVolume("sounds"), 0.8f);
+    EXPECT_EQ(game.Close(), 100500);
+}
+
+// The title as the player first sees it, pixel for pixel.
+TEST(GameTitle, TheTitleFrameMatchesItsPicture)
+{
+    GameOptions options;
+    options.skipSplashes = true;
+    GameDriver game(options);
+    ASSERT_EQ(game.Start(), 1);
+    ASSERT_TRUE(game.WaitForWindow("title"));
+    ASSERT_TRUE(game.WaitIdle());
+    // The pointer parked where no control lies, so nothing is hovered.
+    game.Push(KelTest::Move(8, 8));
+    ASSERT_TRUE(game.Frames(2));
+    const KEL::Platform::Image frame = game.CaptureFrame();
+    ASSERT_EQ(frame.width, 1024);
+    ASSERT_EQ(frame.height, 768);
+    EXPECT_TRUE(KelTest::MatchesGolden(frame, "tests/shell/golden/title.png"));
+    EXPECT_EQ(game.Close(), 100500);
+}
+
+// The window carries the game's own icon from the moment it is made.
+TEST(GameWindow, HasTheGameIcon)
+{
+    GameOptions options;
+    options.skipSplashes = true;
+    GameDriver game(options);
+    ASSERT_EQ(game.Start(), 1);
+    const KEL::Platform::Image& icon = KEL::gNativeWindow->GetIcon();
+    KEL::Platform::Image expected;
+    ASSERT_TRUE(KEL::Platform::LoadImageFile(
+        (KelTest::StandardTree() / "data/share/image/title/icon_128.png").string(), expected));
+    EXPECT_EQ(icon.width, 128);
+    EXPECT_EQ(icon.height, 128);
+    EXPECT_EQ(icon.pixels, expected.pixels);
     EXPECT_EQ(game.Close(), 100500);
 }
 

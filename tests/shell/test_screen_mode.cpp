@@ -54,6 +54,7 @@ TEST_P(ScreenMode, ForcesBarsAndEarsFollowTheDesktop)
     const ScreenCase& c = GetParam();
     WriteUserCopy(c.chosen);
     GameOptions options;
+    options.skipSplashes = true;
     options.desktop = KEL::KS_POINT(c.width, c.height);
     options.keepUserData = true;
     GameDriver game(options);
@@ -105,6 +106,8 @@ TEST(ScreenModeSmallDesktop, ForcedFullScreenStaysAtTheNextStart)
 {
     {
         GameOptions options;
+        options.skipSplashes = true;
+    options.skipSplashes = true;
         options.desktop = KEL::KS_POINT(800, 600);
         GameDriver game(options);
         ASSERT_EQ(game.Start(), 1);
@@ -113,6 +116,7 @@ TEST(ScreenModeSmallDesktop, ForcedFullScreenStaysAtTheNextStart)
         EXPECT_EQ(game.Close(), 100500);
     }
     GameOptions options;
+    options.skipSplashes = true;
     options.desktop = KEL::KS_POINT(1920, 1200);
     options.keepUserData = true;
     GameDriver game(options);

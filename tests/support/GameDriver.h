@@ -21,6 +21,7 @@
 //
 // A run may start from another tree or change files of the shipped one:
 //     KelTest::GameOptions options;
+//     options.skipSplashes = true;                   // keys skip the splashes
 //     options.tree = KelTest::EditionTree("chain");
 //     options.files["game.plist"] = "...";           // replaced for this run
 //     options.files["data/share/fx"] = std::nullopt;  // left out
@@ -176,6 +177,9 @@ struct GameOptions {
     bool keepUserData = false;
     // Replaces the loading job (none: the game's own).
     KEL::KC_LOADER::Job job = nullptr;
+    // Presses a key in every frame while the loading screen shows, as an
+    // impatient player does, so the splashes do not hold the start up.
+    bool skipSplashes = false;
 };
 
 class GameDriver {
@@ -250,6 +254,10 @@ public:
         KEL::KCApplication* app = KEL::KCApplication::Get();
         if (!started_ || ended_ || !app->IsRunning())
             return false;
+        if (options_.skipSplashes && GetGameState() == 0 && GetLoadingScreen()) {
+            Push(KeyDown(32));
+            Push(KeyUp(32));
+        }
         const uint64_t before = frames_;
         for (int pass = 0; pass < 16 && frames_ == before && app->IsRunning(); ++pass)
             app->RunPass();
