@@ -100,7 +100,7 @@ TEST(SecondInstance, IsRefusedWithItsMessage)
 {
     KEL::Platform::SingleInstanceLock other;
     ASSERT_EQ(other.Acquire(kInstanceName), KEL::Platform::SingleInstanceLock::Result::Acquired);
-    GameDriver game;
+    GameDriver game{GameOptions{}};
     const int32_t result = RunEngineMain();
     EXPECT_EQ(result, -100500);
     EXPECT_EQ(ProcessExitStatus(result) & 0xFF, 108);

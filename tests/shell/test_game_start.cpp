@@ -96,12 +96,12 @@ TEST(GameFocus, LostAndGainedSilencesAndRestoresTheGroups)
     EXPECT_FLOAT_EQ(GroupVolume("music"), 0.8f);
     EXPECT_FLOAT_EQ(GroupVolume("sounds"), 0.8f);
     game.Push(KelTest::Simple(KEL::Platform::EventType::FocusLost));
-    game.Frame();
+    game.Step();
     EXPECT_FLOAT_EQ(GroupVolume("music"), 0.0f);
     EXPECT_FLOAT_EQ(GroupVolume("sounds"), 0.0f);
     GetCurrentPlayer()->SetMusicVolume(0.25f);
     game.Push(KelTest::Simple(KEL::Platform::EventType::FocusGained));
-    game.Frame();
+    game.Step();
     EXPECT_FLOAT_EQ(GroupVolume("music"), 0.25f);
     EXPECT_FLOAT_EQ(GroupVolume("sounds"), 0.8f);
     EXPECT_EQ(game.Close(), 100500);
@@ -124,6 +124,23 @@ TEST(GameTitle, TheTitleFrameMatchesItsPicture)
     ASSERT_EQ(frame.height, 768);
     EXPECT_TRUE(KelTest::MatchesGolden(frame, "tests/shell/golden/title.png"));
     EXPECT_EQ(game.Close(), 100500);
+}
+
+// Started at once to the main menu; a click on a control goes through the
+// platform's events to the window under it.
+TEST(GameDriverRun, StartsToTheMenuAndClicksReachControls)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.Started());
+    EXPECT_TRUE(game.IsShown("title"));
+    ASSERT_NE(game.Windows().ShowWindow("title_exit", false), nullptr);
+    ASSERT_TRUE(game.WaitShown("title_exit"));
+    // "No" closes the question and leaves the game running.
+    ASSERT_TRUE(game.Click("title_exit", 4));
+    ASSERT_TRUE(game.WaitClosed("title_exit"));
+    EXPECT_TRUE(KEL::KCApplication::Get()->IsRunning());
+    EXPECT_FALSE(game.Click("title_exit", 4));
+    EXPECT_FALSE(game.Frame().IsEmpty());
 }
 
 // The window carries the game's own icon from the moment it is made.

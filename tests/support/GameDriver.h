@@ -7,16 +7,25 @@
 // are read back from the renderer. Header-only: it needs game_shell, which
 // the support library does not link.
 //
-// Once per test file, at namespace scope (the start folder, the user data
-// folder and the lock folder are per process):
+// The start folder, the user data folder and the lock folder are per
+// process; a test file registers them once, at namespace scope (without
+// it the first driver makes them, which works as long as nothing built the
+// paths object before):
 //     KEL_TEST_GAME_ROOT();
 //
-//     KelTest::GameDriver game;                    // the standard edition
+// Started and run to the main menu at once (splashes skipped by clicks):
+//     KelTest::GameDriver game;                    // or game("Pack01/level03.xml")
+//     ASSERT_TRUE(game.Started());
+//     ASSERT_TRUE(game.Click("title", 1));
+//     ASSERT_TRUE(game.WaitShown("mode_select"));
+//     game.commands;                               // every gcGame::OnCommand text
+//     KEL::Platform::Image frame = game.Frame();   // the next frame's pixels
+//
+// Or step by step, from the first frame of the loading screen:
+//     KelTest::GameDriver game(KelTest::GameOptions{});
 //     ASSERT_EQ(game.Start(), 1);
 //     ASSERT_TRUE(game.WaitForWindow("title"));
-//     ASSERT_TRUE(game.ClickControl("title", 3));  // the title's exit button
-//     EXPECT_TRUE(game.WaitForWindow("title_exit"));
-//     KEL::Platform::Image frame = game.CaptureFrame();
+//     ASSERT_TRUE(game.ClickControl("title", 3));
 //     EXPECT_EQ(game.Close(), 100500);
 //
 // A run may start from another tree or change files of the shipped one:
@@ -113,6 +122,17 @@ public:
         static GameRoot* root = nullptr;
         return root;
     }
+    // For a test file without KEL_TEST_GAME_ROOT(): one made on first use
+    // and kept to the process's end.
+    static GameRoot* MadeByTheDriver()
+    {
+        static GameRoot* root = [] {
+            auto* made = new GameRoot;
+            made->SetUp();
+            return made;
+        }();
+        return root;
+    }
     std::filesystem::path Start() const { return start_->Path(); }
     std::filesystem::path Resources() const { return start_->Path() / "Resources"; }
     std::filesystem::path UserDataHome() const { return start_->Path() / "xdg"; }
@@ -191,13 +211,22 @@ public:
     static constexpr int kMaxFrames = 3000;
     static constexpr std::chrono::seconds kMaxWait{120};
 
-    explicit GameDriver(GameOptions options = {}) : options_(std::move(options))
+    // The standard edition started and run to the main menu (or to the
+    // level of that key, "Pack01/level03.xml"), every window at rest.
+    GameDriver() : GameDriver(std::string()) {}
+    explicit GameDriver(const std::string& level) : GameDriver(QuickStart(level))
+    {
+        if (Start() == 1 && WaitUntilRunning())
+            running_ = WaitIdle();
+    }
+    // Not started: Start() begins the run.
+    explicit GameDriver(GameOptions options) : options_(std::move(options))
     {
         GameRoot* root = GameRoot::Instance();
-        if (!root) {
-            ADD_FAILURE() << "KEL_TEST_GAME_ROOT() is missing in this test file";
+        if (!root)
+            root = GameRoot::MadeByTheDriver();
+        if (!root)
             return;
-        }
         BuildGameTree(root->Resources(), options_.tree, options_.files);
         if (!options_.keepUserData) {
             for (const auto& item : std::filesystem::directory_iterator(root->UserDataHome()))
@@ -249,7 +278,7 @@ public:
     // Passes of the loop until one frame has been drawn (the update step
     // sleeps on simulated time while its slot is not due). False once the
     // loop has ended.
-    bool Frame()
+    bool Step()
     {
         KEL::KCApplication* app = KEL::KCApplication::Get();
         if (!started_ || ended_ || !app->IsRunning())
@@ -267,10 +296,22 @@ public:
     bool Frames(int count)
     {
         for (int i = 0; i < count; ++i) {
-            if (!Frame())
+            if (!Step())
                 return false;
         }
         return true;
+    }
+    // One pass of the loop (an update step, and a draw step when its slot
+    // has come), and several.
+    void Pass()
+    {
+        if (started_ && !ended_ && KEL::KCApplication::Get()->IsRunning())
+            KEL::KCApplication::Get()->RunPass();
+    }
+    void Passes(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Pass();
     }
     // Frames until the condition holds (checked before each); false when
     // the loop ended or the wait gave up first.
@@ -280,7 +321,7 @@ public:
         for (int i = 0; i < maxFrames || std::chrono::steady_clock::now() < deadline; ++i) {
             if (condition())
                 return true;
-            if (!Frame() || std::chrono::steady_clock::now() > deadline)
+            if (!Step() || std::chrono::steady_clock::now() > deadline)
                 return condition();
         }
         return condition();
@@ -299,21 +340,50 @@ public:
             return GetGameState() == 1 && window && !window->IsInTransition() && !window->IsHiding();
         });
     }
-    // Until no shown window is in a transition and no card flies.
+    // Until no shown window is in a transition, none is queued and no
+    // card flies.
     bool WaitIdle()
     {
-        return RunUntil([] {
+        return RunUntil([this] {
             KEL::KCWindowManager* windows = GetWindowManager();
-            if (windows) {
-                for (const KEL::KCWindow* window : windows->GetShownWindows()) {
-                    if (window->IsInTransition())
-                        return false;
-                }
-            }
+            if (windows && !windows->GetQueue().empty())
+                return false;
             gcGame* game = GetGame();
             gcGameplay* gameplay = game ? game->GetGameplay() : nullptr;
-            return !gameplay || !gameplay->IsBusy();
+            return NoTransitions() && !(gameplay && gameplay->IsLoaded() && gameplay->IsBusy());
         });
+    }
+    // Whether the run reached the running game (the constructors that
+    // start it) and came to rest.
+    bool Started() const { return running_; }
+    // The game's window manager; a window of it by name (shown or not);
+    // whether one is shown; shown with every window at rest.
+    KEL::KCWindowManager& Windows() const { return *GetWindowManager(); }
+    KEL::KCWindow* Find(const std::string& name) const { return Windows().FindWindow(name); }
+    bool IsShown(const std::string& name) const { return FindShownWindow(name) != nullptr; }
+    bool IsShownAndIdle(const std::string& name) const
+    {
+        KEL::KCWindow* window = FindShownWindow(name);
+        return window && !window->IsInTransition() && NoTransitions();
+    }
+    static bool NoTransitions()
+    {
+        KEL::KCWindowManager* windows = GetWindowManager();
+        if (!windows)
+            return true;
+        for (const KEL::KCWindow* window : windows->GetShownWindows()) {
+            if (window->IsInTransition())
+                return false;
+        }
+        return true;
+    }
+    bool WaitShown(const std::string& name)
+    {
+        return RunUntil([&] { return IsShownAndIdle(name); });
+    }
+    bool WaitClosed(const std::string& name)
+    {
+        return RunUntil([&] { return !IsShown(name) && NoTransitions(); });
     }
 
     // A left click as the mouse gives it, at design pixels (the windowed
@@ -323,11 +393,24 @@ public:
     {
         Push(Move(x - 1, y));
         Push(Move(x, y));
-        Frame();
+        Step();
         Push(Button(button, true, x, y));
-        Frame();
+        Step();
         Push(Button(button, false, x, y));
-        Frame();
+        Step();
+    }
+    void MoveTo(int x, int y)
+    {
+        Push(Move(x, y));
+        Step();
+    }
+    // A click on the control of that id of the named window (the game's
+    // or the level's HUD).
+    ::testing::AssertionResult Click(const std::string& windowName, int32_t id)
+    {
+        if (!ClickControl(windowName, id))
+            return ::testing::AssertionFailure() << "no control " << id << " in a shown " << windowName;
+        return ::testing::AssertionSuccess();
     }
     // Clicks the middle of a control of a shown window; false when there
     // is no such window or control.
@@ -362,24 +445,24 @@ public:
         return KEL::KS_POINT(static_cast<int32_t>(std::lround(world.position.x)),
                              static_cast<int32_t>(std::lround(world.position.y)));
     }
-    // Clicks the board card of that id where it lies; false without a
-    // level or such a card.
-    bool ClickCard(int32_t id)
+    // Clicks the level's card of that id where it lies.
+    ::testing::AssertionResult ClickCard(int32_t id)
     {
-        const gcCard* card = FindCard(id);
+        const gcCard* card = Card(id);
         if (!card)
-            return false;
+            return ::testing::AssertionFailure() << "no card " << id;
         ClickAt(static_cast<int>(std::lround(card->GetTransform().position.x)),
                 static_cast<int>(std::lround(card->GetTransform().position.y)));
-        return true;
+        return ::testing::AssertionSuccess();
     }
-    static const gcCard* FindCard(int32_t id)
+    // The card of that id of the level's deck, or null without a level.
+    static gcCard* Card(int32_t id)
     {
         gcGame* game = GetGame();
         gcGameplay* gameplay = game ? game->GetGameplay() : nullptr;
         if (!gameplay)
             return nullptr;
-        for (const gcCard* card : gameplay->GetBoard().GetLevelCards()) {
+        for (gcCard* card : gameplay->GetBoard().GetDeck().GetCards()) {
             if (card && card->GetDesc().id == id)
                 return card;
         }
@@ -389,9 +472,9 @@ public:
     void PressKey(int virtualKey)
     {
         Push(KeyDown(virtualKey));
-        Frame();
+        Step();
         Push(KeyUp(virtualKey));
-        Frame();
+        Step();
     }
     void Push(const KEL::Platform::Event& event) { EXPECT_TRUE(KEL::Platform::PushEvent(event)); }
 
@@ -400,10 +483,11 @@ public:
     {
         capture_ = true;
         captured_ = KEL::Platform::Image{};
-        Frame();
+        Step();
         capture_ = false;
         return captured_;
     }
+    KEL::Platform::Image Frame() { return CaptureFrame(); }
 
     // Asks the window to close, runs the loop out (the exit callback
     // runs) and ends the game: GameMain's result, 100500.
@@ -427,7 +511,7 @@ public:
         return EndGame();
     }
 
-    const std::vector<std::string>& Commands() const { return commands_; }
+    const std::vector<std::string>& Commands() const { return commands; }
     const std::vector<std::pair<std::string, std::string>>& Messages() const { return messages_; }
     uint64_t FramesDrawn() const { return frames_; }
     KEL::Platform::SimulatedTime& Time() { return time_; }
@@ -435,10 +519,25 @@ public:
     static std::filesystem::path UserFolder(const std::string& company = "Vorlint",
                                             const std::string& product = "Solitaire")
     {
-        return GameRoot::Instance()->UserDataHome() / company / product;
+        return DataHome() / company / product;
     }
+    // $XDG_DATA_HOME of the process, and the standard edition's profiles.
+    static std::filesystem::path DataHome() { return GameRoot::Instance()->UserDataHome(); }
+    static std::filesystem::path PlayersFile() { return UserFolder() / "players.xml"; }
+
+    // Every command the game object received, in order.
+    std::vector<std::string> commands;
 
 private:
+    static GameOptions QuickStart(const std::string& level)
+    {
+        GameOptions options;
+        options.skipSplashes = true;
+        if (!level.empty())
+            options.arguments = {"-" + std::string(kLevelOption), level};
+        return options;
+    }
+
     static int32_t DrawFrame(uintptr_t user)
     {
         auto* self = reinterpret_cast<GameDriver*>(user);
@@ -446,7 +545,7 @@ private:
         ++self->frames_;
         if (!self->observed_) {
             if (gcGame* game = GetGame()) {
-                game->SetCommandObserver([self](const std::string& command) { self->commands_.push_back(command); });
+                game->SetCommandObserver([self](const std::string& command) { self->commands.push_back(command); });
                 self->observed_ = true;
             }
         }
@@ -504,9 +603,9 @@ private:
     bool ended_ = false;
     bool observed_ = false;
     bool capture_ = false;
+    bool running_ = false;
     uint64_t frames_ = 0;
     KEL::Platform::Image captured_;
-    std::vector<std::string> commands_;
     std::vector<std::pair<std::string, std::string>> messages_;
 };
 
