@@ -143,6 +143,23 @@ TEST(GameDriverRun, StartsToTheMenuAndClicksReachControls)
     EXPECT_FALSE(game.Frame().IsEmpty());
 }
 
+// A second run in one process begins with its loading screen again, not
+// with what the first run left.
+TEST(GameRuns, ASecondRunStartsLoadingAgain)
+{
+    {
+        GameDriver first;
+        ASSERT_TRUE(first.Started());
+        EXPECT_EQ(GetGameState(), 1);
+    }
+    GameDriver second{GameOptions{}};
+    ASSERT_EQ(second.Start(), 1);
+    EXPECT_EQ(GetGameState(), 0);
+    EXPECT_NE(GetLoadingScreen(), nullptr);
+    ASSERT_TRUE(second.WaitForWindow("title"));
+    EXPECT_EQ(second.Close(), 100500);
+}
+
 // The window carries the game's own icon from the moment it is made.
 TEST(GameWindow, HasTheGameIcon)
 {

@@ -341,6 +341,11 @@ int LoadingJob(KEL::KC_LOADER* loader)
 int32_t BeginGame()
 {
     EntryState& entry = Entry();
+    // Every run starts loading, whatever an earlier run of this process
+    // (a test's, a benchmark's) left behind.
+    entry.gameState = 0;
+    entry.loadingScreen = nullptr;
+    entry.pendingError.clear();
     // One atomic lock: a second instance can never slip in between a test
     // and a creation. Without a place for the lock file the game still
     // starts, as it would where locks are not offered.
