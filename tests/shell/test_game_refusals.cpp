@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 KEL_TEST_GAME_ROOT();
@@ -134,6 +136,48 @@ TEST(MalformedShippedFile, EditionsEndTheProcessWith255)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(StartWith("data/share/main/other/editions.plist", "<plist><dict><key>solitaire</key><dict>"),
                 ::testing::ExitedWithCode(255), "^\\[data/share/main/other editions\\.plist\\] ");
+}
+
+} // namespace
+
+namespace {
+
+// The edition's files opened when the game ends: only relative paths
+// without "..", naming an existing file below the start folder.
+TEST(EditionFiles, OnlyExistingFilesBelowTheStartFolderAreOpened)
+{
+    const std::filesystem::path start = KelTest::GameRoot::Instance()->Start();
+    std::filesystem::create_directories(start / "docs" / "folder");
+    std::ofstream(start / "docs" / "readme.txt") << "read me";
+    std::ofstream(start / "outside.txt") << "x";
+    const std::string base = KEL::GetPaths().GetBasePath();
+    EXPECT_EQ(EditionFileToOpen("docs/readme.txt"), base + "docs/readme.txt");
+    EXPECT_EQ(EditionFileToOpen("outside.txt"), base + "outside.txt");
+    EXPECT_EQ(EditionFileToOpen(""), "");
+    EXPECT_EQ(EditionFileToOpen("docs/missing.txt"), "");
+    EXPECT_EQ(EditionFileToOpen("docs/folder"), "");
+    EXPECT_EQ(EditionFileToOpen("docs/../outside.txt"), "");
+    EXPECT_EQ(EditionFileToOpen("../outside.txt"), "");
+    EXPECT_EQ(EditionFileToOpen(start.string() + "/outside.txt"), "");
+    EXPECT_EQ(EditionFileToOpen("docs\\..\\outside.txt"), "");
+    EXPECT_EQ(EditionFileToOpen("https://example.org/"), "");
+}
+
+// Without a place for the lock file the game starts all the same.
+TEST(NoLockFile, TheGameStartsWithoutTheLock)
+{
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+    setenv("XDG_RUNTIME_DIR", "/nonexistent/kel-no-such-folder", 1);
+    {
+        GameOptions options;
+        options.skipSplashes = true;
+        GameDriver game(options);
+        EXPECT_EQ(game.Start(), 1);
+        EXPECT_TRUE(game.Messages().empty());
+        EXPECT_TRUE(game.WaitUntilRunning());
+        EXPECT_EQ(game.Close(), 100500);
+    }
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 }
 
 } // namespace

@@ -202,16 +202,10 @@ int32_t OnAppCloseRequest(uintptr_t)
     return 1;
 }
 
-// A file named by the edition, opened by the desktop when the game ends:
-// only a relative path without "..", naming an existing file below the
-// start folder, so data cannot make the desktop open anything else.
 void OpenEditionFile(const char* key)
 {
-    const std::string value = GetEdition().GetString(key);
-    if (value.empty() || !KEL::IsConfinedName(value))
-        return;
-    const std::string path = KEL::GetPaths().GetBasePath() + value;
-    if (KEL::GetPathKind(path) == KEL::kPathFile)
+    const std::string path = EditionFileToOpen(GetEdition().GetString(key));
+    if (!path.empty())
         KEL::OpenUrl(path);
 }
 
@@ -317,6 +311,14 @@ int FailLoading(KEL::KC_LOADER* loader)
 }
 
 } // namespace
+
+std::string EditionFileToOpen(const std::string& value)
+{
+    if (value.empty() || !KEL::IsConfinedName(value))
+        return std::string();
+    const std::string path = KEL::GetPaths().GetBasePath() + value;
+    return KEL::GetPathKind(path) == KEL::kPathFile ? path : std::string();
+}
 
 int LoadingJob(KEL::KC_LOADER* loader)
 {
