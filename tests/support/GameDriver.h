@@ -206,8 +206,8 @@ class GameDriver {
 public:
     // A frame of the game: 1/60 s of simulated time.
     static constexpr uint32_t kFrameMs = 17;
-    // Waits give up after this many frames, or this much wall-clock time
-    // when the loader thread is slow (sanitizers).
+    // Waits give up after this many frames (those while the loader still
+    // works not counted), and in any case after this much wall-clock time.
     static constexpr int kMaxFrames = 3000;
     static constexpr std::chrono::seconds kMaxWait{120};
 
@@ -318,10 +318,16 @@ public:
     bool RunUntil(const std::function<bool()>& condition, int maxFrames = kMaxFrames)
     {
         const auto deadline = std::chrono::steady_clock::now() + kMaxWait;
-        for (int i = 0; i < maxFrames || std::chrono::steady_clock::now() < deadline; ++i) {
+        int counted = 0;
+        while (counted < maxFrames && std::chrono::steady_clock::now() < deadline) {
             if (condition())
                 return true;
-            if (!Step() || std::chrono::steady_clock::now() > deadline)
+            // Frames while the loader thread still works (in real time) do
+            // not count: a slow machine only takes longer.
+            const gcLoadingScreen* screen = GetGameState() == 0 ? GetLoadingScreen() : nullptr;
+            if (!screen || screen->GetProgress() >= 100)
+                ++counted;
+            if (!Step())
                 return condition();
         }
         return condition();
@@ -345,6 +351,8 @@ public:
     bool WaitIdle()
     {
         return RunUntil([this] {
+            if (GetGameState() != 1)
+                return false;
             KEL::KCWindowManager* windows = GetWindowManager();
             if (windows && !windows->GetQueue().empty())
                 return false;
@@ -369,6 +377,8 @@ public:
     static bool NoTransitions()
     {
         KEL::KCWindowManager* windows = GetWindowManager();
+        if (GetGameState() != 1)
+            return false;
         if (!windows)
             return true;
         for (const KEL::KCWindow* window : windows->GetShownWindows()) {
@@ -426,6 +436,10 @@ public:
     // level controller's HUD windows; null when neither shows one so named.
     static KEL::KCWindow* FindShownWindow(const std::string& name)
     {
+        // While loading, the loader thread builds the windows and the
+        // level controller: the driver looks only once the game runs.
+        if (GetGameState() != 1)
+            return nullptr;
         KEL::KCWindowManager* windows = GetWindowManager();
         if (KEL::KCWindow* window = windows ? windows->FindShownWindow(name) : nullptr)
             return window;
@@ -458,6 +472,8 @@ public:
     // The card of that id of the level's deck, or null without a level.
     static gcCard* Card(int32_t id)
     {
+        if (GetGameState() != 1)
+            return nullptr;
         gcGame* game = GetGame();
         gcGameplay* gameplay = game ? game->GetGameplay() : nullptr;
         if (!gameplay)
@@ -543,7 +559,7 @@ private:
         auto* self = reinterpret_cast<GameDriver*>(user);
         const int32_t result = KEL::KCCallback::Invoke(self->gameDraw_);
         ++self->frames_;
-        if (!self->observed_) {
+        if (!self->observed_ && GetGameState() == 1) {
             if (gcGame* game = GetGame()) {
                 game->SetCommandObserver([self](const std::string& command) { self->commands.push_back(command); });
                 self->observed_ = true;
