@@ -1,9 +1,11 @@
 // The real game started headless from an empty user folder, on simulated
 // time: the loading screen, then the title of each edition, the files the
 // first start writes, focus changes and a clean close.
+#include "engine/foundation/core/EventHub.h"
 #include "engine/foundation/soundgroups/SoundLibrary.h"
 #include "engine/foundation/window/NativeWindow.h"
 #include "engine/scene/windows/WindowManager.h"
+#include "game/play/progress/OptionsListener.h"
 #include "game/play/progress/PlayerSolitaire.h"
 #include "game/play/state/GameState.h"
 #include "game/shell/players/PlayerList.h"
@@ -16,6 +18,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 KEL_TEST_GAME_ROOT();
 
@@ -158,6 +161,42 @@ TEST(GameRuns, ASecondRunStartsLoadingAgain)
     EXPECT_NE(GetLoadingScreen(), nullptr);
     ASSERT_TRUE(second.WaitForWindow("title"));
     EXPECT_EQ(second.Close(), 100500);
+}
+
+// Records the option events in the order they arrive.
+class OptionEvents : public gOptionsListener {
+public:
+    void OnSoundVolumeChanged() override { seen.push_back(0); }
+    void OnMusicVolumeChanged() override { seen.push_back(1); }
+    void OnFullscreenChanged() override { seen.push_back(2); }
+    void OnCursorChanged() override { seen.push_back(3); }
+    void OnCardBackChanged() override { seen.push_back(4); }
+    void OnCardFacesChanged() override { seen.push_back(5); }
+    std::vector<int> seen;
+};
+
+// Selecting a player re-applies every option: the events 0, 1, 4, 5, 2, 3
+// in this order, delivered at once; the profiles and settings are saved.
+TEST(GamePlayers, SelectingAPlayerPostsTheOptionEventsInOrder)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.Started());
+    OptionEvents events;
+    GetEventHub()->AddListener(&events);
+    std::filesystem::remove(GameDriver::PlayersFile());
+    GetGame()->SelectPlayer(GetCurrentPlayer());
+    EXPECT_EQ(events.seen, (std::vector<int>{0, 1, 4, 5, 2, 3}));
+    EXPECT_TRUE(std::filesystem::exists(GameDriver::PlayersFile()));
+    // A second profile from the template, and the game follows the choice.
+    gPlayer_Solitaire* second = GetGame()->CreatePlayer(L"second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetGame()->CreatePlayer(L"second"), nullptr);
+    EXPECT_EQ(GetGame()->CreatePlayer(L""), nullptr);
+    GetGame()->SelectPlayer(second);
+    EXPECT_EQ(GetCurrentPlayer(), second);
+    EXPECT_EQ(GetPlayerList()->GetCurrentPlayer(), second);
+    EXPECT_NE(KelTest::ReadFile(GameDriver::PlayersFile()).find("current=\"second\""), std::string::npos);
+    GetEventHub()->RemoveListener(&events);
 }
 
 // The window carries the game's own icon from the moment it is made.
