@@ -1,6 +1,9 @@
 #include "game/shell/windows/GameWindowFactory.h"
 
 #include "engine/scene/windows/StockWindows.h"
+#include "game/shell/menus/LevelWindows.h"
+#include "game/shell/menus/SelectionWindows.h"
+#include "game/shell/menus/TitleWindows.h"
 
 #include <pugixml.hpp>
 
@@ -17,13 +20,28 @@ struct FactoryRow {
     Constructor create;
 };
 
+template <class Window>
+FactoryRow RowOf()
+{
+    return {Window::TypeName(), &CreateWindowOfType<Window>};
+}
+
 // The factory's rows in the order they are tested; each name is compared
-// whole, byte for byte. The rows of the title, options, help, players,
-// level, confirm-ex, game-mode, pause, credits, finish-panel, level-score,
-// shop and trophy windows take their places here when those windows exist.
-constexpr FactoryRow kFactoryRows[] = {
+// whole, byte for byte. The rows of the options, players, shop and trophy
+// windows take their places here when those windows exist.
+const FactoryRow kFactoryRows[] = {
+    {"NR_WINDOW_TITLE_TOP", &CreateWindowOfType<NR_WINDOW_TITLE_TOP>},
+    {"NR_WINDOW_TITLE", &CreateWindowOfType<NR_WINDOW_TITLE>},
+    RowOf<NR_WINDOW_HELP>(),
     {"G_WINDOW_EDITBOX", &CreateWindowOfType<KEL::KCWindow_Editbox>},
+    RowOf<NR_WINDOW_LEVEL>(),
     {"G_WINDOW_SIMPLE", &CreateWindowOfType<KEL::KCWindow_Simple>},
+    RowOf<NR_WINDOW_CONFIRM_EX>(),
+    RowOf<NR_WINDOW_GAME_MODE>(),
+    RowOf<NR_WINDOW_PAUSE>(),
+    RowOf<NR_WINDOW_CREDITS>(),
+    RowOf<NR_FINISH_PANEL>(),
+    RowOf<NR_WINDOW_LEVEL_SCORE>(),
 };
 
 const FactoryRow* FindRow(const char* typeName)
@@ -55,9 +73,9 @@ KCWindow* CreateGameWindow(const pugi::xml_document* document)
 
 void RegisterGameWindowTypes()
 {
-    // The game's registry-made windows (the pack selection, the offerwall,
-    // the trophy list and the trophy announcement) are entered here when
-    // they exist. The registry itself is made now, with the engine's own
-    // types, so every window file read later finds them.
+    // The registry itself is made now, with the engine's own types, so
+    // every window file read later finds them. The offerwall, the trophy
+    // list and the trophy announcement are entered here when they exist.
     KEL::KCWindowTypeRegistry::Get();
+    RegisterWindowType<gcWindow_Pack>("NR_WINDOW_PACK");
 }
