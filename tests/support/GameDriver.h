@@ -64,10 +64,11 @@ public:
         PrepareProcess();
         std::filesystem::remove_all(DataHome());
         std::filesystem::create_directories(DataHome());
+        // The application deletes the options when it shuts down.
         if (!level.empty()) {
-            options_ = std::make_unique<KEL::KCPropertyMap>();
-            options_->SetString(kLevelOption, level);
-            KEL::gCommandLineOptions = options_.get();
+            if (!KEL::gCommandLineOptions)
+                KEL::gCommandLineOptions = new KEL::KCPropertyMap;
+            KEL::gCommandLineOptions->SetString(kLevelOption, level);
         }
         time_ = std::make_unique<KEL::Platform::SimulatedTime>(0);
         began_ = BeginGame() == 1 && KEL::KCApplication::Get()->BeginRun();
@@ -101,8 +102,8 @@ public:
             app->EndRun();
             EndGame();
         }
-        if (options_ && KEL::gCommandLineOptions == options_.get())
-            KEL::gCommandLineOptions = nullptr;
+        if (KEL::gCommandLineOptions)
+            KEL::gCommandLineOptions->Clear();
         time_.reset();
     }
 
@@ -179,21 +180,21 @@ public:
         return true;
     }
 
-    // Moves the pointer there, presses and releases the left button, with
-    // a pass after each event.
+    // Moves the pointer there, presses and releases the left button. Each
+    // event gets a frame of its own: two passes, since a pass whose update
+    // slot is not due only sleeps.
     void ClickAt(int x, int y)
     {
-        Push(Move(x, y));
-        Pass();
+        MoveTo(x, y);
         Push(Button(1, true, x, y));
-        Pass();
+        Passes(2);
         Push(Button(1, false, x, y));
-        Pass();
+        Passes(2);
     }
     void MoveTo(int x, int y)
     {
         Push(Move(x, y));
-        Pass();
+        Passes(2);
     }
     // A click on the control of that id of the named window.
     ::testing::AssertionResult Click(const std::string& window, int32_t id)
@@ -204,6 +205,31 @@ public:
             return ::testing::AssertionFailure() << "no control " << id << " in " << window;
         ClickAt(x, y);
         return ::testing::AssertionSuccess();
+    }
+    // A click on a control of one of the level's HUD windows.
+    ::testing::AssertionResult ClickHud(const std::string& window, int32_t id)
+    {
+        gcGameplay* gameplay = GetGame() ? GetGame()->GetGameplay() : nullptr;
+        KEL::KCWindowManager* hud = gameplay ? gameplay->GetHudWindows() : nullptr;
+        KEL::KCWindow* found = hud ? hud->FindWindow(window) : nullptr;
+        KEL::KC_GUI_OBJECT* control = found && found->GetGui() ? found->GetGui()->FindById(id) : nullptr;
+        if (!control || !control->GetTransform())
+            return ::testing::AssertionFailure() << "no HUD control " << id << " in " << window;
+        const KEL::KS_VEC3f position = control->GetTransform()->GetWorld().position;
+        ClickAt(static_cast<int>(std::lround(position.x)), static_cast<int>(std::lround(position.y)));
+        return ::testing::AssertionSuccess();
+    }
+    // Types letters (A-Z, a-z) and digits as key presses with their text.
+    void Type(const std::string& text)
+    {
+        for (char c : text) {
+            const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            const int vk = letter ? (c >= 'a' ? c - 'a' + 'A' : c) : c;
+            Push(KeyDown(vk, static_cast<char32_t>(c), c >= 'A' && c <= 'Z'));
+            Passes(2);
+            Push(KeyUp(vk));
+            Passes(2);
+        }
     }
     // A click on the board's card of that id.
     ::testing::AssertionResult ClickCard(int32_t cardId)
@@ -272,7 +298,6 @@ private:
         (void)prepared;
     }
 
-    std::unique_ptr<KEL::KCPropertyMap> options_;
     std::unique_ptr<KEL::Platform::SimulatedTime> time_;
     bool began_ = false;
     bool started_ = false;
