@@ -27,6 +27,7 @@
 #include "engine/platform/Image.h"
 #include "engine/scene/gui/GuiObject.h"
 #include "engine/scene/gui/GuiRoot.h"
+#include "engine/scene/pages/Pages.h"
 #include "engine/scene/windows/WindowManager.h"
 #include "game/play/cards/Card.h"
 #include "game/play/board/CardsBoard.h"
@@ -204,6 +205,17 @@ public:
         if (!ControlPosition(window, id, x, y))
             return ::testing::AssertionFailure() << "no control " << id << " in " << window;
         ClickAt(x, y);
+        return ::testing::AssertionSuccess();
+    }
+    // A click on the control of that id of a page item's GUI (a pack tile,
+    // a level button).
+    ::testing::AssertionResult ClickItem(KEL::KCPagesItem* item, int32_t id = 1)
+    {
+        KEL::KC_GUI_OBJECT* control = item && item->GetGui() ? item->GetGui()->FindById(id) : nullptr;
+        if (!control || !control->GetTransform())
+            return ::testing::AssertionFailure() << "no control " << id << " in the item";
+        const KEL::KS_VEC3f position = control->GetTransform()->GetWorld().position;
+        ClickAt(static_cast<int>(std::lround(position.x)), static_cast<int>(std::lround(position.y)));
         return ::testing::AssertionSuccess();
     }
     // A click on a control of one of the level's HUD windows.
