@@ -32,9 +32,11 @@
 using KelTest::GameDriver;
 using KelTest::MatchesGolden;
 
+KEL_TEST_GAME_ROOT();
+
 namespace {
 
-constexpr const char* kGolden = "tests/shell/golden/";
+constexpr const char* kGolden = "tests/shell/golden/menus/";
 
 std::string Golden(const char* name)
 {
@@ -176,7 +178,7 @@ TEST(MenuEndToEnd, FromTheTitleThroughTheFirstLevelBackToTheLevelList)
     EXPECT_EQ(GetPackList()->GetCurrentLevelIndex(), 0);
 
     // The HUD's pause button, then Resume.
-    ASSERT_TRUE(game.ClickHud("HUD_buttons", 9));
+    ASSERT_TRUE(game.Click("HUD_buttons", 9));
     ASSERT_TRUE(game.WaitShown("gameplay_pause"));
     EXPECT_TRUE(MatchesGolden(game.Frame(), Golden("pause")));
     ASSERT_TRUE(game.Click("gameplay_pause", 1));

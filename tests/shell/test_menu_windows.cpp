@@ -30,10 +30,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 using KelTest::GameDriver;
+
+KEL_TEST_GAME_ROOT();
 
 namespace {
 
@@ -175,9 +178,10 @@ TEST_F(MenuTest, TheGreetingLightsWhileThePointerIsOverTheHoverArea)
     KEL::KC_TEXT_FONT* big = GetFontMap()->Find("sans_24");
     ASSERT_NE(big, nullptr);
     ASSERT_GT(top->GetHalfWidth(), 0.0f);
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(Game().ControlPosition("title_top", 1, x, y));
+    const std::optional<KEL::KS_POINT> anchor = Game().ControlPosition("title_top", 1);
+    ASSERT_TRUE(anchor.has_value());
+    const int x = anchor->x;
+    const int y = anchor->y;
     // The middle of the area: y + 0.7 half heights + the big font's line.
     const int middle = static_cast<int>(static_cast<float>(y) + 0.7f * top->GetHalfHeight() +
                                         static_cast<float>(big->GetLineHeight()));
@@ -449,7 +453,7 @@ TEST_F(MenuTest, TheHudPauseButtonOpensThePauseAndResumeReturnsToDepthZero)
 {
     StartFirstLevel();
     const size_t from = Game().commands.size();
-    ASSERT_TRUE(Game().ClickHud("HUD_buttons", 9));
+    ASSERT_TRUE(Game().Click("HUD_buttons", 9));
     ASSERT_TRUE(Game().WaitShown("gameplay_pause"));
     EXPECT_EQ(GetGame()->GetGameplay()->GetPauseDepth(), 1);
     ASSERT_TRUE(Game().Click("gameplay_pause", 1));
@@ -724,9 +728,7 @@ TEST_F(MenuTest, TheTitleStripWithoutItsMediumFontHasNoHoverArea)
     top.RestoreResources();
     EXPECT_EQ(top.GetHalfWidth(), 0.0f);
     EXPECT_EQ(top.GetHalfHeight(), 0.0f);
-    int x = 0;
-    int y = 0;
-    Game().MoveTo(x, y);
+    Game().MoveTo(0, 0);
     top.OnMouseMove();
     // Without an area there is nothing to light, also at the anchor itself.
     EXPECT_EQ(top.GetCurrentColor().ToARGB(), 0xFFFFFFFFu);
