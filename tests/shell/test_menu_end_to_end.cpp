@@ -58,6 +58,21 @@ std::vector<std::pair<int32_t, int32_t>> CertificatePairs()
     return pairs;
 }
 
+// The part of a frame inside [x0, x1) x [y0, y1).
+KEL::Platform::Image Crop(const KEL::Platform::Image& image, int x0, int y0, int x1, int y1)
+{
+    KEL::Platform::Image part;
+    if (image.IsEmpty())
+        return part;
+    part.width = x1 - x0;
+    part.height = y1 - y0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x)
+            part.pixels.push_back(image.At(x, y));
+    }
+    return part;
+}
+
 std::wstring ItemLabel(KEL::KCPagesItem* item, int32_t id)
 {
     auto* label = item && item->GetGui() ? dynamic_cast<KEL::KC_GUI_WLABEL*>(item->GetGui()->FindById(id)) : nullptr;
@@ -192,9 +207,15 @@ TEST(MenuEndToEnd, FromTheTitleThroughTheFirstLevelBackToTheLevelList)
         return popup && popup->IsHiding();
     }));
     game.Passes(6);
-    EXPECT_TRUE(MatchesGolden(game.Frame(), Golden("popup")));
+    // The last pair is still flying and the points still fading under the
+    // popup, at moments the frame pacing decides: only the popup's plate
+    // is compared.
+    EXPECT_TRUE(MatchesGolden(Crop(game.Frame(), 324, 316, 700, 450), Golden("popup")));
     ASSERT_TRUE(game.WaitShown("gameplay_finish"));
-    EXPECT_TRUE(MatchesGolden(game.Frame(), Golden("finish_panel")));
+    // The panel's texts; the HUD's timer and the cards behind the panel's
+    // lower half move on their own.
+    game.Frames(60);
+    EXPECT_TRUE(MatchesGolden(Crop(game.Frame(), 240, 180, 785, 445), Golden("finish_panel")));
     ASSERT_TRUE(game.Click("gameplay_finish", 3));
     ASSERT_TRUE(game.WaitShown("levels"));
     ASSERT_TRUE(game.WaitIdle());

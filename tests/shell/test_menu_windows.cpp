@@ -178,6 +178,9 @@ TEST_F(MenuTest, TheGreetingLightsWhileThePointerIsOverTheHoverArea)
     KEL::KC_TEXT_FONT* big = GetFontMap()->Find("sans_24");
     ASSERT_NE(big, nullptr);
     ASSERT_GT(top->GetHalfWidth(), 0.0f);
+    // The strip slides in; the area is measured once it rests.
+    ASSERT_TRUE(Game().WaitShown("title_top"));
+    Game().Frames(60);
     const std::optional<KEL::KS_POINT> anchor = Game().ControlPosition("title_top", 1);
     ASSERT_TRUE(anchor.has_value());
     const int x = anchor->x;
@@ -185,6 +188,8 @@ TEST_F(MenuTest, TheGreetingLightsWhileThePointerIsOverTheHoverArea)
     // The middle of the area: y + 0.7 half heights + the big font's line.
     const int middle = static_cast<int>(static_cast<float>(y) + 0.7f * top->GetHalfHeight() +
                                         static_cast<float>(big->GetLineHeight()));
+    Game().MoveTo(x, middle + static_cast<int>(top->GetHalfHeight()) + 4);
+    EXPECT_EQ(top->GetCurrentColor().ToARGB(), 0xFFF6DE94u);
     Game().MoveTo(x, middle);
     EXPECT_EQ(top->GetCurrentColor().ToARGB(), 0xFFFFFFFFu);
     Game().MoveTo(x, middle + static_cast<int>(top->GetHalfHeight()) + 4);
