@@ -62,6 +62,12 @@ function(kel_add_test_file file)
   kel_target_warnings(${name})
   set(workdir ${CMAKE_CURRENT_BINARY_DIR}/work/${name})
   file(MAKE_DIRECTORY ${workdir})
+  # The discovered tests' ENVIRONMENT property passes through a script that
+  # splits lists, so only its first variable would reach a test: the test
+  # program is started through `cmake -E env` with all of them instead
+  # (the property stays for the listing step).
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${KEL_HEADLESS_ENV}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${workdir}
     DISCOVERY_MODE PRE_TEST
