@@ -1,5 +1,6 @@
 #include "engine/platform/Window.h"
 
+#include "engine/platform/Image.h"
 #include "engine/platform/Thread.h"
 
 #include <SDL.h>
@@ -187,6 +188,32 @@ void SetWindowTitle(NativeWindowHandle window, const std::string& title)
     RunOnMainThread([window, title] {
         if (SDL_Window* w = ToSdlWindow(window))
             SDL_SetWindowTitle(w, title.c_str());
+    });
+}
+
+std::string GetWindowTitle(NativeWindowHandle window)
+{
+    SDL_Window* w = ToSdlWindow(window);
+    return w ? std::string(SDL_GetWindowTitle(w)) : std::string();
+}
+
+void SetWindowIcon(NativeWindowHandle window, const Image& icon)
+{
+    if (!window || icon.IsEmpty())
+        return;
+    RunOnMainThread([window, icon] {
+        SDL_Window* w = ToSdlWindow(window);
+        if (!w)
+            return;
+        // A surface over the pixels, without a copy; SDL copies them into
+        // the window's icon before this returns.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(icon.pixels.data()), icon.width, icon.height, 32, icon.width * 4,
+            SDL_PIXELFORMAT_ARGB8888);
+        if (!surface)
+            return;
+        SDL_SetWindowIcon(w, surface);
+        SDL_FreeSurface(surface);
     });
 }
 

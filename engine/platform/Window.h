@@ -10,6 +10,8 @@ struct SDL_Window;
 
 namespace KEL::Platform {
 
+struct Image;
+
 // Starts SDL's video (once; later calls only report the result). The
 // drivers that show nothing (SDL's "offscreen" and "dummy") are taken only
 // when SDL_VIDEODRIVER names them, as the tests do: with no display
@@ -52,6 +54,11 @@ void ShowWindow(NativeWindowHandle window);
 // Whether the window is shown (false for a null handle).
 bool IsWindowShown(NativeWindowHandle window);
 void SetWindowTitle(NativeWindowHandle window, const std::string& title);
+// The title the window shows now ("" for a null handle). Main thread.
+std::string GetWindowTitle(NativeWindowHandle window);
+// Gives the window its icon, the picture as ARGB pixels (the desktop scales
+// it to the sizes it shows). Nothing for an empty picture.
+void SetWindowIcon(NativeWindowHandle window, const Image& icon);
 
 // The system cursor keeps a display count: each call raises or lowers it
 // by one, and the cursor is shown while the count is 0 or more, so hiding

@@ -310,8 +310,10 @@ TEST(MenuData, TutorialStepsFollowTheTable)
         std::vector<std::string> enabled;
         std::vector<std::string> disabled;
     };
-    const std::vector<std::string> hud = {"HUD_score",  "HUD_money",   "HUD_multiplier", "HUD_progress",
-                                          "HUD_bonus",  "HUD_buttons", "HUD_bowling"};
+    // Every window of the standard edition's HUD list (the bowling frame is
+    // only in the bowling edition's list, which has no tutorial).
+    const std::vector<std::string> hud = {"HUD_score", "HUD_money",   "HUD_multiplier",
+                                          "HUD_progress", "HUD_bonus", "HUD_buttons"};
     std::vector<std::string> last = {"all_card", "add_deck"};
     last.insert(last.end(), hud.begin(), hud.end());
     const Row rows[] = {

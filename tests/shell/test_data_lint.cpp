@@ -182,7 +182,7 @@ std::map<std::string, std::string> BaseFiles()
         {"data/share/main/other/cards_faces.xml", "<faces><face id=\"0\" file=\"gui_button_wide.png\"/></faces>"},
         {"data/share/main/other/gameplay_settings.xml", ShippedTableSettings()},
         {"data/share/font/fonts.xml",
-         "<fonts><font name=\"small\" texture=\"dejavu_sans_16.png\" xml=\"dejavu_sans_16.xml\"/></fonts>"},
+         "<root><fonts><font name=\"small\" texture=\"dejavu_sans_16.png\" xml=\"dejavu_sans_16.xml\"/></fonts></root>"},
     };
 }
 

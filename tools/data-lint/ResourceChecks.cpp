@@ -74,8 +74,8 @@ void CheckStartResources(Context& context)
     if (const pugi::xml_node root = Required(context, kFontsKey, "the font map")) {
         const std::string file = context.FileOf(kFontsKey);
         context.haveFontMap = true;
-        // The font map reads the document's element `fonts`.
-        const pugi::xml_node fonts = root.parent().child("fonts");
+        // The font map reads the element `fonts` below the root element.
+        const pugi::xml_node fonts = root.child("fonts");
         if (!fonts)
             context.AddMiss(file, "fonts", "the document has no element of that name, so the font map loads no font");
         for (const pugi::xml_node font : fonts.children()) {

@@ -163,17 +163,21 @@ void LoadStartFiles(Context& context)
     if (!context.haveEdition)
         return;
     context.edition = editions.GetSelected();
-    // The documents the game reads by the edition's keys.
-    for (const char* key : {"scenes", "tutorial", "trophies", "player", "gameplay_windows", "gameplay_settings"}) {
+    // The documents the game reads by the edition's keys. An edition may
+    // have no tutorial and no leaderboard (the game takes an empty key as
+    // none); the others it needs.
+    for (const char* key : {"scenes", "trophies", "player", "gameplay_windows", "gameplay_settings"}) {
         const std::string value = context.edition.GetString(key);
         if (value.empty())
             context.AddMiss(file, context.editionName + "." + key, "the edition names no file");
         else if (!context.Xml(value))
             context.AddMiss(file, value, std::string("the edition's ") + key + " does not resolve or parse");
     }
-    const std::string leaderboard = context.edition.GetString("leaderboard");
-    if (!leaderboard.empty() && !context.Xml(leaderboard))
-        context.AddMiss(file, leaderboard, "the edition's leaderboard does not resolve or parse");
+    for (const char* key : {"tutorial", "leaderboard"}) {
+        const std::string value = context.edition.GetString(key);
+        if (!value.empty() && !context.Xml(value))
+            context.AddMiss(file, value, std::string("the edition's ") + key + " does not resolve or parse");
+    }
 }
 
 } // namespace DataLint

@@ -9,6 +9,7 @@
 #include "engine/foundation/core/Thread.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Events.h"
+#include "engine/platform/Image.h"
 #include "engine/platform/Thread.h"
 
 #include <cstdio>
@@ -62,6 +63,8 @@ int KCApplication::Create(const std::string& title)
     gInput = new KCInput;
     gNativeWindow = new KCNativeWindow;
     gNativeWindow->SetSize(designWidth_, designHeight_);
+    if (Platform::Image icon; !iconFile_.empty() && Platform::LoadImageFile(iconFile_, icon))
+        gNativeWindow->SetIcon(std::move(icon));
     // Hidden until the renderer is attached and the mode is set, so the
     // window appears once, where it belongs.
     gNativeWindow->Create(title_, false);
@@ -111,22 +114,34 @@ void KCApplication::ResetLimiter()
 
 void KCApplication::Run()
 {
-    if (!gInput || !gRenderer)
+    if (!BeginRun())
         return;
+    while (running_)
+        RunPass();
+    EndRun();
+}
+
+bool KCApplication::BeginRun()
+{
+    if (!gInput || !gRenderer)
+        return false;
     // The limiter measures from the start of the loop, not from whenever
     // the application object was first reached or created.
     ResetLimiter();
     soundThread_ = StartThread(&KCApplication::SoundThreadBody, this);
     running_ = true;
     KCCallback::Invoke(AppRunStart);
-    while (running_) {
-        UpdateStep();
-        if (!running_)
-            break;
-        DrawStep();
-    }
-    KCCallback::Invoke(AppExit);
+    return true;
 }
+
+void KCApplication::RunPass()
+{
+    UpdateStep();
+    if (running_)
+        DrawStep();
+}
+
+void KCApplication::EndRun() { KCCallback::Invoke(AppExit); }
 
 int KCApplication::SoundThreadBody(void*)
 {

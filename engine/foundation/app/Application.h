@@ -29,8 +29,20 @@ public:
     // firing AppInit.
     int Create(const std::string& title);
     static constexpr int kNoWindow = -1;
-    // Runs the loop until the running flag is cleared, then fires AppExit.
+    // Runs the loop until the running flag is cleared, then fires AppExit:
+    // BeginRun, RunPass while running, EndRun.
     void Run();
+    // The loop's three parts, for a caller that runs the passes itself (the
+    // game driver of the tests). BeginRun starts the sound thread, sets the
+    // running flag and fires AppRunStart; false, doing nothing, without an
+    // input state or a renderer. RunPass is one update step and, while
+    // still running, one draw step. EndRun fires AppExit.
+    bool BeginRun();
+    void RunPass();
+    void EndRun();
+    // The picture file the window gets as its icon when Create makes it
+    // (ignored when it does not decode).
+    void SetIconFile(const std::string& path) { iconFile_ = path; }
     // Stops the sound thread and deletes the platform objects. Returns 1.
     int Shutdown();
     // Switches the window and then the renderer (on the main thread; asked
@@ -73,6 +85,7 @@ private:
     bool keepAspect_ = false;
     std::atomic<bool> running_{false};
     std::string title_ = "KelVANE Game";
+    std::string iconFile_;
     std::string shortName_ = "KelVANE";
     KS_POINT desktopSize_;
     int designWidth_ = 1024;

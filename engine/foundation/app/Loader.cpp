@@ -1,20 +1,26 @@
 #include "engine/foundation/app/Loader.h"
 
 #include "engine/foundation/core/Thread.h"
+#include "engine/platform/Thread.h"
 
 namespace KEL {
 
 KC_LOADER::KC_LOADER(Job job) : job_(job) {}
 
-KC_LOADER::~KC_LOADER()
+KC_LOADER::~KC_LOADER() { StopAndWait(); }
+
+void KC_LOADER::StopAndWait()
 {
-    if (thread_) {
-        if (thread_->GetExitCode() == kThreadStillActive)
-            RequestStop();
-        // Waits for a running job; a finished one only gives its record back.
-        thread_->Terminate();
-        thread_ = nullptr;
-    }
+    if (!thread_)
+        return;
+    if (thread_->GetExitCode() == kThreadStillActive)
+        RequestStop();
+    // Waits for a running job; a finished one only gives its record back.
+    if (thread_->handle)
+        thread_->handle->Join();
+    finishedExitCode_ = thread_->GetExitCode();
+    thread_->Terminate();
+    thread_ = nullptr;
 }
 
 int KC_LOADER::RunJob(void* loader)
@@ -33,7 +39,7 @@ void KC_LOADER::SetProgress(int value) { progress_.store(value, std::memory_orde
 
 int KC_LOADER::GetProgress() const { return progress_.load(std::memory_order_acquire); }
 
-int KC_LOADER::GetExitCode() const { return thread_ ? thread_->GetExitCode() : 0; }
+int KC_LOADER::GetExitCode() const { return thread_ ? thread_->GetExitCode() : finishedExitCode_; }
 
 void KC_LOADER::RequestStop()
 {

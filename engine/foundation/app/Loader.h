@@ -35,6 +35,11 @@ public:
     // between its steps.
     void RequestStop();
     bool IsStopRequested() const;
+    // Asks a job that still runs to stop and waits until it has returned;
+    // its thread is gone afterwards and GetExitCode keeps the job's result.
+    // A derived loading screen calls it first in its own destructor, so the
+    // job never runs on while the derived part is taken down.
+    void StopAndWait();
 
 private:
     static int RunJob(void* loader);
@@ -42,6 +47,8 @@ private:
     std::atomic<int> progress_{0};
     Job job_ = nullptr;
     KS_THREAD* thread_ = nullptr;
+    // The job's result once its thread is gone (StopAndWait).
+    int finishedExitCode_ = 0;
     std::atomic<bool> stopRequested_{false};
 };
 

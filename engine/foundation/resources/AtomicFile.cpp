@@ -146,10 +146,10 @@ std::string SaveFileAtomically(const std::string& folder, const std::string& nam
     return path;
 }
 
-std::string SetDamagedFileAside(const std::string& path)
+std::string SetDamagedFileAside(const std::string& path, const std::string& suffix)
 {
     for (int n = 1; n <= 1000; ++n) {
-        const std::string candidate = path + (n == 1 ? ".damaged" : ".damaged-" + std::to_string(n));
+        const std::string candidate = path + (n == 1 ? suffix : suffix + "-" + std::to_string(n));
         // A link never replaces an existing name, so nothing set aside
         // before is lost; without links, rename once the name is free.
         if (link(path.c_str(), candidate.c_str()) == 0) {

@@ -31,11 +31,14 @@ std::string JoinFolderAndName(const std::string& folder, const std::string& name
 // happen: the rename is the last step that can change the file).
 std::string SaveFileAtomically(const std::string& folder, const std::string& name, const std::string& bytes);
 
+// What a file set aside is called by default: its name + ".damaged".
+constexpr const char* kDamagedSuffix = ".damaged";
+
 // Moves a file that cannot be read as what it should be out of the way,
-// to the first free name of path.damaged, path.damaged-2, path.damaged-3
-// ..., so that a later save does not write over it. Never replaces an
-// existing file. Returns the new path, or "" when the file could not be
-// moved (it then stays where it is).
-std::string SetDamagedFileAside(const std::string& path);
+// to the first free name of path + suffix, path + suffix + "-2", "-3" ...
+// (path.damaged, path.damaged-2, ... by default), so that a later save
+// does not write over it. Never replaces an existing file. Returns the new
+// path, or "" when the file could not be moved (it then stays where it is).
+std::string SetDamagedFileAside(const std::string& path, const std::string& suffix = kDamagedSuffix);
 
 } // namespace KEL

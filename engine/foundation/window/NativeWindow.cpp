@@ -37,6 +37,7 @@ int KCNativeWindow::Create(const std::string& title, bool show)
         return 1;
     }
     createError_.clear();
+    Platform::SetWindowIcon(handle_, icon_);
     // Placed while hidden, so that it first appears where it belongs.
     if (!fullscreen_)
         ApplyWindowedStyle();
@@ -112,6 +113,15 @@ void KCNativeWindow::ShowMessage(const std::string& caption, const std::string& 
 }
 
 void KCNativeWindow::SetTitle(const std::string& title) { Platform::SetWindowTitle(handle_, title); }
+
+std::string KCNativeWindow::GetTitle() const { return Platform::GetWindowTitle(handle_); }
+
+void KCNativeWindow::SetIcon(Platform::Image icon)
+{
+    icon_ = std::move(icon);
+    if (handle_)
+        Platform::SetWindowIcon(handle_, icon_);
+}
 
 void KCNativeWindow::ShowSystemCursor(bool show)
 {

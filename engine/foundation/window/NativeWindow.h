@@ -6,6 +6,7 @@
 // engine's small platform queries.
 #include "engine/foundation/core/BaseTypes.h"
 #include "engine/platform/Events.h"
+#include "engine/platform/Image.h"
 #include "engine/platform/PlatformTypes.h"
 
 #include <atomic>
@@ -40,6 +41,12 @@ public:
     void SetMode(int width, int height, bool fullscreen, bool keepAspect);
     void ShowMessage(const std::string& caption, const std::string& text);
     void SetTitle(const std::string& title);
+    // The title the system window shows ("" without a window).
+    std::string GetTitle() const;
+    // The window's icon, given to the system window when it is made (and
+    // at once when it exists already).
+    void SetIcon(Platform::Image icon);
+    const Platform::Image& GetIcon() const { return icon_; }
     void ShowSystemCursor(bool show);
 
     Platform::NativeWindowHandle GetHandle() const { return handle_; }
@@ -74,6 +81,7 @@ private:
 
     Platform::NativeWindowHandle handle_ = nullptr;
     std::string createError_;
+    Platform::Image icon_;
     bool shown_ = false;
     int width_ = 1024;
     int height_ = 768;

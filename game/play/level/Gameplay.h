@@ -58,7 +58,7 @@ struct gcScoreRecord {
     std::string bonus;
 };
 
-class gcGameplay : public KEL::KICommandDelegate, public KEL::gListener {
+class gcGameplay final : public KEL::KICommandDelegate, public KEL::gListener {
 public:
     // What runs when the score window has been hidden (or at once without
     // one).
