@@ -1,6 +1,9 @@
 #include "game/shell/windows/GameWindowFactory.h"
 
 #include "engine/scene/windows/StockWindows.h"
+#include "game/shell/periphery/OptionsWindow.h"
+#include "game/shell/periphery/ShopWindows.h"
+#include "game/shell/periphery/TrophyWindows.h"
 
 #include <pugixml.hpp>
 
@@ -18,12 +21,16 @@ struct FactoryRow {
 };
 
 // The factory's rows in the order they are tested; each name is compared
-// whole, byte for byte. The rows of the title, options, help, players,
-// level, confirm-ex, game-mode, pause, credits, finish-panel, level-score,
-// shop and trophy windows take their places here when those windows exist.
-constexpr FactoryRow kFactoryRows[] = {
+// whole, byte for byte. The rows of the title, help, players, level,
+// confirm-ex, game-mode, pause, credits, finish-panel and level-score
+// windows take their places here, in that order among these, when those
+// windows exist.
+const FactoryRow kFactoryRows[] = {
+    {NR_WINDOW_OPTIONS::TypeName(), &CreateWindowOfType<NR_WINDOW_OPTIONS>},
     {"G_WINDOW_EDITBOX", &CreateWindowOfType<KEL::KCWindow_Editbox>},
     {"G_WINDOW_SIMPLE", &CreateWindowOfType<KEL::KCWindow_Simple>},
+    {NR_WINDOW_SHOP::TypeName(), &CreateWindowOfType<NR_WINDOW_SHOP>},
+    {gcWindow_TrophyGet::TypeName(), &CreateWindowOfType<gcWindow_TrophyGet>},
 };
 
 const FactoryRow* FindRow(const char* typeName)
@@ -55,9 +62,12 @@ KCWindow* CreateGameWindow(const pugi::xml_document* document)
 
 void RegisterGameWindowTypes()
 {
-    // The game's registry-made windows (the pack selection, the offerwall,
-    // the trophy list and the trophy announcement) are entered here when
-    // they exist. The registry itself is made now, with the engine's own
-    // types, so every window file read later finds them.
+    // The registry is made first, with the engine's own types, so every
+    // window file read later finds them; the pack selection's entry joins
+    // these when it exists.
     KEL::KCWindowTypeRegistry::Get();
+    static const std::string offerwallTypeName = "GG_WINDOW_OFFERWALL";
+    RegisterWindowType<gcWindow_Offerwall>(offerwallTypeName);
+    RegisterWindowType<gcWindow_Trophy>(std::string("NR_WINDOW_TROPHY"));
+    RegisterWindowType<gcWindow_TrophyGet>(std::string("NR_WINDOW_TROPHY_GET"));
 }
