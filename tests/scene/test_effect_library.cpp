@@ -1,6 +1,7 @@
 // The effect library: which children of fx.xml become effects, lookups and
 // start/stop by name, name order, texture references over repeated
-// restore/release cycles, and one effect's picture at t = 0.5 s.
+// restore/release cycles, and pictures at t = 0.5 s, of two effects of its
+// own and of the shipped effect file.
 #include "engine/scene/effects/EffectLibrary.h"
 
 #include "engine/foundation/core/FrameClock.h"
@@ -11,6 +12,7 @@
 #include "tests/support/RecordingRenderer.h"
 #include "tests/support/ResourcesRoot.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -117,6 +119,23 @@ protected:
         return *library_;
     }
     int References(const char* key) { return repository_.Find(key)->GetReferenceCount(); }
+    // The shipped effect file from its resource key, over the shipped effect
+    // art and fonts mounted as the game mounts them.
+    void LoadShippedEffects()
+    {
+        for (const char* folder : {"data/share/fx", "data/share/image/game", "data/share/fonts"}) {
+            KelTest::CopyShippedFolder(folder);
+            ASSERT_EQ(repository_.Mount(folder), 1) << folder;
+        }
+        pugi::xml_document* document = repository_.GetXml("data/share/fx fx.xml");
+        ASSERT_NE(document, nullptr);
+        shippedChildren_ = 0;
+        for (const pugi::xml_node child : document->document_element().children())
+            shippedChildren_ += child.type() == pugi::node_element ? 1 : 0;
+        library_ = std::make_unique<KCEffectLibrary>();
+        EXPECT_TRUE(library_->LoadFromXml(document->document_element()));
+        repository_.Release(document);
+    }
 
     Platform::SimulatedTime clock_{4242};
     KCResourceRepository repository_;
@@ -124,6 +143,7 @@ protected:
     std::unique_ptr<KCEffectLibrary> library_;
     std::unique_ptr<KelTest::RecordingRenderer> recording_;
     std::unique_ptr<KCRenderer> offscreen_;
+    size_t shippedChildren_ = 0;
 };
 
 std::vector<std::string> Names(const KCEffectLibrary& library)
@@ -253,21 +273,90 @@ TEST_F(EffectLibraryTest, CreatesDrawersByRegisteredTypeName)
     EXPECT_EQ(CreateParticleDrawer(""), nullptr);
 }
 
+// The shipped effect file, read from the game's resource key over the
+// shipped effect art and fonts: every child becomes an effect, each name
+// the game uses has the drawer type its user casts to, and repeated
+// restore and release cycles give every texture back.
 TEST_F(EffectLibraryTest, EveryChildOfTheShippedEffectFileLoads)
 {
-    const auto resources = KelTest::SourceDir() / "Resources";
-    const auto file = resources / "data/share/fx/fx.xml";
-    if (!std::filesystem::exists(file))
-        GTEST_SKIP() << "no effect file shipped yet";
     UseRecording();
-    pugi::xml_document document;
-    ASSERT_TRUE(document.load_file(file.c_str()));
-    size_t children = 0;
-    for (const pugi::xml_node child : document.document_element().children())
-        children += child.type() == pugi::node_element ? 1 : 0;
-    KCEffectLibrary library;
-    ASSERT_TRUE(library.LoadFromXml(document.document_element()));
-    EXPECT_EQ(library.GetCount(), children);
+    LoadShippedEffects();
+    ASSERT_TRUE(library_);
+    EXPECT_EQ(library_->GetCount(), shippedChildren_);
+    EXPECT_EQ(Names(*library_), (std::vector<std::string>{"pair_font", "pair_sprite", "particle_win", "score_burst"}));
+    const struct {
+        const char* name;
+        const char* type;
+        bool loops;
+    } uses[] = {
+        {"pair_font", "font", false},
+        {"pair_sprite", "sprite", false},
+        {"particle_win", "sprite", true},
+        {"score_burst", "sprite", false},
+    };
+    for (const auto& use : uses) {
+        KCParticles* effect = library_->Find(use.name);
+        ASSERT_NE(effect, nullptr) << use.name;
+        EXPECT_EQ(effect->GetTypeName(), use.type) << use.name;
+        EXPECT_EQ(effect->GetSystem()->IsLooping(), use.loops) << use.name;
+        EXPECT_GT(effect->GetSystem()->GetCountMax(), 0) << use.name;
+    }
+    EXPECT_NE(dynamic_cast<KCParticlesFont*>(library_->Find("pair_font")), nullptr);
+    EXPECT_NE(dynamic_cast<KCParticlesSprite*>(library_->Find("pair_sprite")), nullptr);
+    EXPECT_EQ(References("dejavu_sans_24.xml"), 0); // read at load and given back
+
+    const char* const textures[] = {"fx_spark.png", "fx_confetti.png", "fx_star.png", "dejavu_sans_24.png"};
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        EXPECT_TRUE(library_->RestoreAll());
+        // One effect holds each texture.
+        for (const char* texture : textures)
+            EXPECT_EQ(References(texture), 1) << texture << " cycle " << cycle;
+        EXPECT_TRUE(library_->ReleaseAll());
+        for (const char* texture : textures)
+            EXPECT_EQ(References(texture), 0) << texture << " cycle " << cycle;
+        EXPECT_GT(repository_.CollectGarbage(), 0) << cycle;
+    }
+}
+
+// The four shipped effects 0.5 s after their start, each placed as its user
+// places it, on the software renderer, against the committed image.
+TEST_F(EffectLibraryTest, ShippedEffectsAtHalfASecondMatchTheGoldenImage)
+{
+    auto device = Platform::CreateOffscreenDrawDevice(320, 240);
+    ASSERT_TRUE(device);
+    offscreen_ = std::make_unique<KCRenderer>();
+    KCRenderer& renderer = *offscreen_;
+    ASSERT_EQ(renderer.Init(std::move(device)), 1);
+    gRenderer = &renderer;
+    renderer.SetMode(320, 240, false, false);
+    renderer.SetClearColor(0xFF183828);
+
+    LoadShippedEffects();
+    ASSERT_TRUE(library_);
+    KCEffectLibrary& library = *library_;
+    library.RestoreAll();
+    auto* points = dynamic_cast<KCParticlesFont*>(library.Find("pair_font"));
+    ASSERT_NE(points, nullptr);
+    points->SetText("+120");
+    // The points rise from their offset above the pointer.
+    const KS_VEC2f offset = points->GetPosition();
+    points->SetPosition(offset.x + 230.0f, offset.y + 170.0f);
+    library.Find("pair_sprite")->SetPosition(80.0f, 150.0f);
+    library.Find("particle_win")->SetPosition(160.0f, -16.0f);
+    library.Find("score_burst")->SetPosition(230.0f, 110.0f);
+    for (const char* name : {"pair_font", "pair_sprite", "particle_win", "score_burst"})
+        ASSERT_TRUE(library.Start(name)) << name;
+    for (int frame = 0; frame < 32; ++frame)
+        library.UpdateAll();
+
+    ASSERT_EQ(renderer.BeginFrame(), 1);
+    library.DrawAll();
+    Platform::Image frame;
+    ASSERT_TRUE(renderer.ReadPixels(frame.pixels, frame.width, frame.height));
+    renderer.EndFrame();
+    library.ReleaseAll();
+
+    EXPECT_TRUE(KelTest::MatchesGolden(frame, "tests/scene/data/shipped_effects_frame.png"));
 }
 
 // Two effects, a spark burst and rising points, after 0.5 s of 1/64 s
