@@ -921,3 +921,53 @@ TEST(GameplayTrophies, PackTrophiesGetTheirCountsInOrder)
     for (const auto& entry : s.host.trophies)
         EXPECT_EQ(entry.second.name, "");
 }
+
+// ---------------------------------------------------------------- chain edition
+
+TEST(GameplayChain, ChainCardsScoreAndTheirUndoTakesBackTheNewestRecord)
+{
+    GameplayStage s(Edition::kChain);
+    // The slot starts with a two (value 1); a three and a four follow it.
+    ASSERT_TRUE(s.Start(GameplayLevel(GameplayCard(1, 300, 200, 2) + GameplayCard(2, 500, 200, 3), 3, 0, 0,
+                                      "1 9 9")));
+    ASSERT_NE(s.gameplay->GetBoard().GetDeck().GetChainCard(), nullptr);
+    s.stage.player.SetCounter("player_money", 0);
+    s.stage.player.SetCounter("player_undo_amount", 1);
+    s.Click(s.Card(1));
+    ASSERT_TRUE(s.Card(1)->GetDesc().removed);
+    ASSERT_TRUE(s.WaitIdle());
+    s.Click(s.Card(2));
+    ASSERT_TRUE(s.Card(2)->GetDesc().removed);
+    // Each card against the chain card it was laid on: the three on the
+    // stock's two (one special card), the four on the three (two).
+    EXPECT_EQ(s.Hud("score_earned"), 70);
+    EXPECT_EQ(s.Counter("player_money"), 70);
+    ASSERT_EQ(s.gameplay->GetScoreRecords().size(), 2u);
+    ASSERT_TRUE(s.WaitIdle());
+    s.gameplay->DoAction("level_undo");
+    EXPECT_FALSE(s.Card(2)->GetDesc().removed);
+    EXPECT_EQ(s.Hud("score_earned"), 20);
+    EXPECT_EQ(s.Counter("player_money"), 20);
+    EXPECT_EQ(s.gameplay->GetScoreRecords().size(), 1u);
+}
+
+TEST(GameplayChain, TheJokerTurnsTheChainCardAtOnce)
+{
+    GameplayStage s(Edition::kChain);
+    ASSERT_TRUE(s.Start(GameplayLevel(GameplayCard(1, 300, 200, 7) + GameplayCard(2, 500, 200, 9), 3, 0, 0,
+                                      "1 1 1")));
+    gcCard* chain = s.gameplay->GetBoard().GetDeck().GetChainCard();
+    ASSERT_NE(chain, nullptr);
+    s.stage.player.SetCounter("player_joker_amount", 0);
+    s.gameplay->DoAction("level_use_joker");
+    EXPECT_FALSE(chain->GetDesc().joker);
+    s.stage.player.SetCounter("player_joker_amount", 1);
+    s.gameplay->DoAction("level_use_joker");
+    EXPECT_TRUE(chain->GetDesc().joker);
+    EXPECT_FALSE(s.gameplay->IsJokerArmed());
+    EXPECT_EQ(s.Counter("player_joker_amount"), 0);
+    // Any free card now matches the joker.
+    ASSERT_TRUE(s.WaitIdle());
+    s.Click(s.Card(1));
+    EXPECT_TRUE(s.Card(1)->GetDesc().removed);
+}

@@ -82,7 +82,7 @@ protected:
 
         pugi::xml_document fonts;
         ASSERT_TRUE(fonts.load_string(
-            "<fonts><font name=\"dejavu_sans_24\" texture=\"dejavu_sans_24.png\" xml=\"dejavu_sans_24.xml\"/></fonts>"));
+            "<fonts><font name=\"sans_24\" texture=\"dejavu_sans_24.png\" xml=\"dejavu_sans_24.xml\"/></fonts>"));
         fonts_.LoadFromXml(fonts.first_child());
         SetFontMap(&fonts_);
 
@@ -366,6 +366,31 @@ TEST_F(HudTest, DisableShowAndHideFollowTheirValue)
     EXPECT_TRUE(show->IsVisible());
 }
 
+TEST_F(HudTest, RulesReadHugeAndOddNumbersSafely)
+{
+    auto* window = Make(BaseWindow(Button(3) + Label(4),
+                                   Element(3, Rule("show", "multipler_percent")) + Element(4, Rule("link", "multipler_percent"))));
+    ASSERT_NE(window, nullptr);
+    auto* shown = Find<KC_GUI_OBJECT>(*window, 3);
+    struct Row {
+        float value;
+        bool visible;
+    };
+    // Numbers beyond 32 bits hold to its ends; a fraction below 1 is 0.
+    const Row rows[] = {{3e9f, true}, {0.5f, false}, {-3e9f, true}, {0.0f, false}, {1.0f, true}};
+    for (const Row& row : rows) {
+        hudValues_.SetFloat("multipler_percent", row.value);
+        EXPECT_EQ(shown->IsVisible(), row.visible) << row.value;
+    }
+    EXPECT_EQ(TextOf(*window, 4), L"1");
+    // A boolean counts as 0 or 1, a text as 0.
+    hudValues_.SetBool("multipler_percent", true);
+    EXPECT_TRUE(shown->IsVisible());
+    hudValues_.SetString("multipler_percent", "7");
+    EXPECT_FALSE(shown->IsVisible());
+    EXPECT_EQ(TextOf(*window, 4), L"7");
+}
+
 TEST_F(HudTest, ButtonSendsTheActionOfEveryElementOfItsId)
 {
     auto* window = Make(BaseWindow(Button(3) + Button(5),
@@ -456,6 +481,16 @@ TEST_F(HudTest, CounterFliesNothingFromOrToZeroOrForAFall)
     // Other names are not watched.
     player_.SetCounter("player_joker_amount", 40);
     EXPECT_EQ(counter->GetLastValue(), 25);
+}
+
+TEST_F(HudTest, RiseAcrossTheWholeIntegerRangeFliesItsFullDifference)
+{
+    auto* counter = Make<gcHUD_Counter>(CounterWindow());
+    ASSERT_NE(counter, nullptr);
+    player_.SetCounter("player_money", -2147483647 - 1);
+    player_.SetCounter("player_money", 2147483647);
+    ASSERT_EQ(counter->GetQueue().size(), 1u);
+    EXPECT_EQ(counter->GetQueue().front(), L"+4294967295");
 }
 
 TEST_F(HudTest, TwoRisesFlyOneAfterTheOtherInOrder)
@@ -576,7 +611,7 @@ std::string BowlingWindow()
     return Window("NR_HUD_LEVEL_PROGRESS_BOWLING",
                   "<IMAGE ID=\"1\" TEXTURE=\"hud_bowling_pins.png\"><ANIMATION grid=\"11 1\" frames=\"11\" fps=\"0\" "
                   "loop=\"0\"/></IMAGE><IMAGE ID=\"2\" TEXTURE=\"hud_bowling_box.png\"><POS>30 0</POS></IMAGE>",
-                  "<elements/><properties/><font_score fntName=\"dejavu_sans_24\" fntColor=\"FF3A2608\"/>",
+                  "<elements/><properties/><font_score fntName=\"sans_24\" fntColor=\"FF3A2608\"/>",
                   "HUD_bowling", " score_shift=\"52 0\"");
 }
 
@@ -611,6 +646,25 @@ TEST_F(HudTest, BowlingFrameCountsBallsAndPins)
     Post(kEventLevelStarted);
     EXPECT_EQ(bowling->GetBalls(), std::vector<int32_t>{0});
     EXPECT_EQ(pins->GetFrame(), 0);
+}
+
+TEST_F(HudTest, BowlingPinsStayOnTheLastFrameForSumsBeyondTen)
+{
+    auto* bowling = Make<gcHUD_LevelProgress_Bowling>(BowlingWindow());
+    ASSERT_NE(bowling, nullptr);
+    auto* pins = Find<KC_GUI_IMAGE>(*bowling, 1)->GetSprite();
+    ASSERT_EQ(pins->GetFrames(), 11);
+    Post(kEventLevelStarted);
+    for (int i = 0; i < 5; ++i)
+        Pair(true, true);
+    EXPECT_EQ(pins->GetFrame(), 10);
+    Post(kEventAddDeckEmpty);
+    Pair(true, false);
+    Pair(true, false);
+    // A tenth frame's second ball: 12 pins counted, every pin still down
+    // (the strip's frames would wrap round to 1).
+    EXPECT_EQ(bowling->GetBalls(), (std::vector<int32_t>{10, 2}));
+    EXPECT_EQ(pins->GetFrame(), 10);
 }
 
 TEST_F(HudTest, BowlingDrawsTwoBoxesEvenWithAThirdBall)
@@ -952,6 +1006,53 @@ TEST_F(HudTest, ShippedHudFollowsTheLevelValues)
     buttons.OnButton(7);
     EXPECT_EQ(commands_, (std::vector<std::string>{"level_open gameplay_pause", "level_use_joker", "level_use_shuffle",
                                                    "level_undo"}));
+}
+
+// A left click through the manager at a point of the screen.
+void ClickAt(KelTest::HandInput& input, KCWindowManager& manager, int x, int y)
+{
+    input.MouseTo(x, y);
+    manager.DispatchMouseMove();
+    manager.DispatchMouseMove();
+    input.Down(1);
+    manager.DispatchMouseDown(1);
+    input.Up(1);
+    manager.DispatchMouseUp(1);
+}
+
+TEST_F(HudTest, ClicksOnTheShippedButtonsSendTheirCommands)
+{
+    gcHudContainer hud;
+    hud.Create(links_);
+    ASSERT_TRUE(hud.LoadWindowList("gameplay_windows.xml"));
+    hud.ShowAll();
+    KCWindowManager& manager = *hud.GetManager();
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            gFrameDelta = kFrame;
+            manager.Update();
+        }
+        gFrameDelta = 0.0f;
+    };
+    frames(10);
+    player_.SetCounter("player_joker_amount", 1);
+    player_.SetCounter("player_shuffle_amount", 0);
+    // The buttons' window sits at (814, 722): joker 126 to the left, pause
+    // 126 to the right, reshuffle 42 to the left.
+    ClickAt(input_, manager, 940, 722);
+    ClickAt(input_, manager, 688, 722);
+    ClickAt(input_, manager, 772, 722);  // reshuffle: disabled
+    ClickAt(input_, manager, 500, 400);  // nothing there
+    EXPECT_EQ(commands_, (std::vector<std::string>{"level_open gameplay_pause", "level_use_joker"}));
+
+    commands_.clear();
+    hud.SetInputBlocked(true);
+    ClickAt(input_, manager, 940, 722);
+    EXPECT_TRUE(commands_.empty());
+    hud.SetInputBlocked(false);
+    frames(1);
+    ClickAt(input_, manager, 940, 722);
+    EXPECT_EQ(commands_, std::vector<std::string>{"level_open gameplay_pause"});
 }
 
 TEST_F(HudTest, ContainerBlocksInputOfOneWindowOrOfAll)

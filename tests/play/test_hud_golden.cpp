@@ -4,9 +4,12 @@
 // the strings, shows every window, and the level's values arrive as the
 // level controller posts them (event 18) before the frame is drawn.
 //
-// To make the picture again after a deliberate change, run the test with
+// The bowling list is drawn the same way, in a tenth frame with three
+// balls.
+//
+// To make the pictures again after a deliberate change, run the test with
 // KEL_UPDATE_GOLDEN=1; it then writes tests/play/golden/hud_level_start.png
-// instead of comparing. Look at it before committing.
+// and hud_bowling.png instead of comparing. Look at them before committing.
 #include "engine/foundation/core/EventHub.h"
 #include "engine/foundation/core/FrameClock.h"
 #include "engine/foundation/data/Plist.h"
@@ -18,6 +21,7 @@
 #include "engine/platform/DrawDevice.h"
 #include "engine/platform/Image.h"
 #include "engine/scene/windows/WindowManager.h"
+#include "game/play/cards/Card.h"
 #include "game/play/hud/HudContainer.h"
 #include "game/play/progress/PlayerSolitaire.h"
 #include "game/play/state/GameState.h"
@@ -39,7 +43,11 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr float kFrame = 1.0f / 60.0f;
 
-TEST(HudGolden, ShippedHudAtLevelStartMatchesTheCommittedImage)
+// The shipped HUD of a window list at level start, after `play` has run
+// on the hub, the level's values and the player's counters, drawn and
+// compared with the golden picture.
+template <typename Play>
+void CheckShippedHud(const char* list, const char* golden, Play play)
 {
     KelTest::ResourcesRoot::Clear();
     const char* const folders[] = {KelTest::kGuiArtFolder, KelTest::kFontFolder, "data/share/image/hud",
@@ -68,7 +76,7 @@ TEST(HudGolden, ShippedHudAtLevelStartMatchesTheCommittedImage)
     {
         pugi::xml_document map;
         ASSERT_TRUE(map.load_string(
-            "<fonts><font name=\"dejavu_sans_24\" texture=\"dejavu_sans_24.png\" xml=\"dejavu_sans_24.xml\"/></fonts>"));
+            "<fonts><font name=\"sans_24\" texture=\"dejavu_sans_24.png\" xml=\"dejavu_sans_24.xml\"/></fonts>"));
         fonts.LoadFromXml(map.first_child());
     }
     SetFontMap(&fonts);
@@ -87,7 +95,7 @@ TEST(HudGolden, ShippedHudAtLevelStartMatchesTheCommittedImage)
         links.hudValues = &values;
         gcHudContainer hud;
         hud.Create(links);
-        ASSERT_TRUE(hud.LoadWindowList("gameplay_windows.xml"));
+        ASSERT_TRUE(hud.LoadWindowList(list));
         hud.PreloadAll();
         hud.ShowAll();
         hub.Post(kEventLevelStarted, false);
@@ -104,6 +112,7 @@ TEST(HudGolden, ShippedHudAtLevelStartMatchesTheCommittedImage)
         player.SetCounter("player_slots_amount", 0);
         player.SetCounter("player_money", 120);
         player.SetCounter("player_undo_amount", 0);
+        play(hub, values, player);
         for (int i = 0; i < 90; ++i) {
             gFrameDelta = kFrame;
             hud.GetManager()->Update();
@@ -132,7 +141,38 @@ TEST(HudGolden, ShippedHudAtLevelStartMatchesTheCommittedImage)
     actual.width = width;
     actual.height = height;
     actual.pixels = pixels;
-    EXPECT_TRUE(KelTest::MatchesGolden(actual, "tests/play/golden/hud_level_start.png"));
+    EXPECT_TRUE(KelTest::MatchesGolden(actual, golden));
+}
+
+TEST(HudGolden, ShippedHudAtLevelStartMatchesTheCommittedImage)
+{
+    CheckShippedHud("gameplay_windows.xml", "tests/play/golden/hud_level_start.png",
+                    [](KCEventHub&, gPlist&, gPlayer_Solitaire&) {});
+}
+
+// The bowling list in a tenth frame: a strike, then a second ball of 2 and
+// a third ball begun; two ball boxes with 10 and 2, every pin down.
+TEST(HudGolden, ShippedBowlingHudMatchesTheCommittedImage)
+{
+    CheckShippedHud("gameplay_windows_bowling.xml", "tests/play/golden/hud_bowling.png",
+                    [](KCEventHub& hub, gPlist& values, gPlayer_Solitaire& player) {
+                        gcCard special(nullptr, nullptr);
+                        gcCardDesc desc;
+                        desc.isSpecial = true;
+                        special.SetDesc(desc);
+                        gcCard plain(nullptr, nullptr);
+                        for (int i = 0; i < 5; ++i)
+                            hub.DispatchCardPairEvent(kEventPairRemoved, false, &special, &special);
+                        hub.Post(kEventAddDeckEmpty, false);
+                        hub.DispatchCardPairEvent(kEventPairRemoved, false, &special, &plain);
+                        hub.DispatchCardPairEvent(kEventPairRemoved, false, &special, &plain);
+                        hub.Post(kEventAddDeckEmpty, false);
+                        values.SetInt("score_earned", 730);
+                        values.SetInt("actions", 7);
+                        values.SetFloat("multipler_percent", 0.8f);
+                        values.SetInt("multipler_value", 3);
+                        player.SetCounter("player_undo_amount", 1);
+                    });
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -150,15 +151,22 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     // extraEdition: more plist entries of the test edition (the HUD's
-    // window list, flags); mount: more folders below Resources to mount.
+    // window list, flags); shipped: folders of the shipped Resources copied
+    // into the test's and mounted; renderer: the renderer the windows and
+    // the controller are made with (the stage's recording one when none).
     explicit GameplayStage(Edition edition, const std::string& extraEdition = "",
-                           const std::vector<std::string>& mounts = {})
+                           const std::vector<std::string>& shipped = {}, KEL::KCRenderer* renderer = nullptr)
         : stage(edition)
     {
+        if (renderer)
+            KEL::gRenderer = renderer;
         SelectGameplayEdition(edition, extraEdition);
         ResourcesRoot::Clear();
-        ResourcesRoot::Write("data/share/main/other/gameplay_settings.xml",
-                             ReadFile(SourceDir() / "Resources/data/share/main/other/gameplay_settings.xml"));
+        // The shipped settings, sounds and window lists.
+        std::filesystem::create_directories(ResourcesRoot::Resources() / "data/share/main/other");
+        std::filesystem::copy(SourceDir() / "Resources/data/share/main/other",
+                              ResourcesRoot::Resources() / "data/share/main/other",
+                              std::filesystem::copy_options::recursive);
         const char* instant = "_typeOpen='none' _typeClose='none'";
         ResourcesRoot::Write("windows/score.xml", std::string("<w _type='TEST_SCORE' _name='gameplay_score' ") +
                                                       instant + "/>");
@@ -170,8 +178,13 @@ public:
         KEL::gResourceRepository = &repository;
         for (const char* folder : {"data/share/main/other", "windows"})
             EXPECT_EQ(repository.Mount(folder), 1) << folder;
-        for (const std::string& folder : mounts)
+        for (const std::string& folder : shipped) {
+            std::filesystem::create_directories(ResourcesRoot::Resources() / folder);
+            std::filesystem::copy(SourceDir() / "Resources" / folder, ResourcesRoot::Resources() / folder,
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
             EXPECT_EQ(repository.Mount(folder.c_str()), 1) << folder;
+        }
         windows = std::make_unique<KEL::KCWindowManager>(&GameWindowFactory, nullptr);
         for (const char* file : {"score.xml", "finish.xml", "pause.xml", "levels.xml"})
             EXPECT_NE(windows->CreateWindowFromFile(file), nullptr) << file;
@@ -217,7 +230,7 @@ public:
         stage.hub.FlushQueue();
     }
     // Packs Pack01 and Pack02 of `levels` levels each (two special cards
-    // a level), scanned; Pack01 and its level 0 current, the player's
+    // a level), named pack_txt_name_01 and _02 in game, scanned; Pack01 and its level 0 current, the player's
     // current list holding Pack01.
     void MakePacks(int32_t levels, int32_t scoreToWin)
     {
@@ -231,7 +244,7 @@ public:
             }
             ResourcesRoot::Write(std::string(folder) + "/Description.xml",
                                  "<root><resource_list/><pack name='" + std::string(folder) +
-                                     "' name_in_game='pack_name_" + folder + "' score_2_win='" +
+                                     "' name_in_game='pack_txt_name_0" + folder[5] + "' score_2_win='" +
                                      std::to_string(scoreToWin) + "'><levels>" + children + "</levels></pack></root>");
         }
         packs.ScanPacks();

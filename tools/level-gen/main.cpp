@@ -457,15 +457,50 @@ std::string LevelFile(int32_t level)
     return name;
 }
 
+// The tile of a pack in the pack selection: the standard packs each have
+// their own, the chain and bowling packs share their edition's.
+std::string PackTile(const Tree& tree, const char* suffix)
+{
+    switch (tree.mode) {
+    case Mode::kChain: return "pack_tile_chain.png";
+    case Mode::kBowling: return "pack_tile_bowling.png";
+    default: return std::string("pack_tile_") + suffix + ".png";
+    }
+}
+
+// A label of the baked fonts, its text a string key or empty.
+std::string Label(int32_t id, int32_t size, const std::string& text, const char* colour, int32_t x, int32_t y)
+{
+    const std::string font = "dejavu_sans_" + std::to_string(size);
+    return "<WLABEL ID=\"" + std::to_string(id) + "\" FONT=\"" + font + ".xml\" FONT_TEXTURE=\"" + font +
+           ".png\" TEXT=\"" + text + "\" FONT_COLOR=\"" + colour + "\"><POSITION>" + std::to_string(x) + " " +
+           std::to_string(y) + "</POSITION></WLABEL>";
+}
+
+// The pack's item in the pack selection (the tile as button 1 with the
+// pack's name, label 3 the score under it) and its level buttons, five by
+// two on one page, each with its number (label 2) and score (label 3). A
+// bowling button separates the balls with blanks; the others read
+// "score/cards".
 std::string Description(const Tree& tree, int32_t pack, int32_t scoreToWin, int32_t levels)
 {
     char suffix[8];
     std::snprintf(suffix, sizeof suffix, "%02d", pack);
+    const std::string spaces = tree.mode == Mode::kBowling ? " " : "/";
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<description>\n\t<resource_list/>\n";
     text += "\t<pack name=\"" + tree.namePrefix + suffix + "\" name_in_game=\"" + tree.textPrefix + suffix +
-            "\" score_2_win=\"" + std::to_string(scoreToWin) + "\">\n\t\t<levels>\n";
-    for (int32_t l = 1; l <= levels; ++l)
-        text += "\t\t\t<level file=\"" + LevelFile(l) + ".xml\"/>\n";
+            "\" score_2_win=\"" + std::to_string(scoreToWin) + "\" size=\"220 180\" background=\"pack_background_" +
+            suffix + ".png\" show_lvl_number=\"0\">\n";
+    text += "\t\t<GUI>\n\t\t\t<BUTTON5 ID=\"1\" TEXTURE=\"" + PackTile(tree, suffix) + "\">\n\t\t\t\t<CONTEXT>" +
+            Label(2, 16, tree.textPrefix + suffix, "FF3A2608", 0, 43) + "</CONTEXT>\n\t\t\t</BUTTON5>\n\t\t\t" +
+            Label(3, 16, "", "FFF6DE94", 0, 84) + "\n\t\t</GUI>\n";
+    text += "\t\t<levels pos=\"0 -170\" cols=\"5\" rows=\"2\" interval_x=\"28\" interval_y=\"28\" turn_type=\"SLIDE_HORIZONTAL\">\n";
+    for (int32_t l = 1; l <= levels; ++l) {
+        text += "\t\t\t<level file=\"" + LevelFile(l) + ".xml\" size=\"96 96\" spaces=\"" + spaces + "\">\n";
+        text += "\t\t\t\t<GUI><BUTTON5 ID=\"1\" TEXTURE=\"level_button.png\"><CONTEXT>" +
+                Label(2, 24, "", "FF3A2608", 0, -10) + Label(3, 16, "", "FF5A3A10", 0, 24) +
+                "</CONTEXT></BUTTON5></GUI>\n\t\t\t</level>\n";
+    }
     return text + "\t\t</levels>\n\t</pack>\n</description>\n";
 }
 

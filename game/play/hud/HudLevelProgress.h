@@ -7,7 +7,7 @@
 // `font_score` style.
 //
 //     <window _type="NR_HUD_LEVEL_PROGRESS_BOWLING" _name="HUD_bowling" ...>
-//       <settings score_shift="52 0"><font_score fntName="dejavu_sans_24" fntColor="FF3A2608"/></settings>
+//       <settings score_shift="52 0"><font_score fntName="sans_24" fntColor="FF3A2608"/></settings>
 #include "engine/foundation/core/BaseTypes.h"
 #include "engine/foundation/fonts/Font.h"
 #include "game/play/hud/HudBase.h"

@@ -27,6 +27,7 @@ int32_t CountSpecialCards(const pugi::xml_node& level)
 } // namespace
 
 gPackInfo::gPackInfo(const pugi::xml_node& pack, int32_t index, const std::string& folder)
+    : levelPages_(*this)
 {
     Load(pack, index, folder);
 }
@@ -69,6 +70,9 @@ void gPackInfo::Load(const pugi::xml_node& pack, int32_t index, const std::strin
     KEL::TranslateGuiTexts(gui_.GetTopObject(), GetStringTable());
 
     LoadLevels(pack.child("levels"));
+    // The buttons are made from the same elements, after the special
+    // counts they show scores against.
+    levelPages_.LoadFromNode(pack.child("levels"), nullptr);
 }
 
 void gPackInfo::LoadLevels(const pugi::xml_node& levels)

@@ -10,6 +10,7 @@
 //     pack.GetScoreToWin();    // score_2_win_mobile in an in-app edition
 #include "engine/foundation/core/BaseTypes.h"
 #include "engine/scene/gui/GuiRoot.h"
+#include "game/play/packs/LevelPages.h"
 
 #include <cstdint>
 #include <string>
@@ -29,7 +30,7 @@ public:
     };
 
     // Loads the pack element: its attributes, its GUI (texts translated
-    // with the game's string table) and its levels, whose level files are
+    // with the game's string table), its levels and their level pages, whose level files are
     // read through the resource repository under the keys "folder file".
     // A level file that is missing or does not parse ends the process
     // with the repository's required-file message. An empty element keeps
@@ -46,6 +47,8 @@ public:
     bool GetShowLevelNumber() const { return showLevelNumber_; }
     int32_t GetIndex() const { return index_; }
     KEL::KC_GUI_ROOT& GetGui() { return gui_; }
+    // The level buttons, laid out and filled from the `levels` element.
+    gPages_Level& GetLevelPages() { return levelPages_; }
 
     int32_t GetLevelCount() const { return static_cast<int32_t>(levels_.size()); }
     // Null for a negative index or one at or beyond the count.
@@ -63,7 +66,10 @@ private:
     // the root's elements named "card", the cards the board plays.
     int32_t ReadSpecialCount(const std::string& file) const;
 
+    // Destroyed in reverse: the level entries, then the level pages, then
+    // the GUI.
     KEL::KC_GUI_ROOT gui_;
+    gPages_Level levelPages_;
     std::vector<LevelEntry> levels_;
     std::string name_;
     std::string nameInGame_;

@@ -126,6 +126,8 @@ int32_t OnAppInit(uintptr_t)
     if (!RegisterLanguageResources(kResourceListKey))
         return kInitFailed;
     EntryState& entry = Entry();
+    // A run always begins by loading, also a second run in one process.
+    entry.gameState = 0;
     entry.loadingScreen = new gcLoadingScreen(entry.job);
     entry.loadingScreen->RestoreTextures();
     entry.loadingScreen->Start();

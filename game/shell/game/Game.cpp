@@ -22,6 +22,7 @@
 #include "game/shell/players/PlayerList.h"
 #include "game/shell/settings/ScreenMode.h"
 #include "game/shell/settings/UserSettings.h"
+#include "game/shell/tutorial/TutorialBridge.h"
 
 #include <pugixml.hpp>
 
@@ -133,6 +134,7 @@ void SendToGame(void* user, const std::string& command)
 } // namespace
 
 gcGame::gcGame()
+    : tutorialBridge_(new gcTutorialObject(GetEventHub(), GetTutorial(), GetWindowManager()))
 {
     if (KEL::KCEventHub* hub = GetEventHub())
         hub->AddListener(this);
@@ -149,6 +151,8 @@ gcGame::~gcGame()
         SetGameHost(nullptr);
     delete gameplay_;
     gameplay_ = nullptr;
+    delete tutorialBridge_;
+    tutorialBridge_ = nullptr;
     KEL::FreeStoreItems(storeItems_);
     cursor_.ReleaseTexture();
     if (KEL::KCAdManager::Get().GetDelegate() == this)
@@ -164,6 +168,8 @@ bool gcGame::Start(const std::function<bool()>& stop)
     if (!LoadEditionFiles(stop) || StopRequested(stop))
         return false;
     gameplay_ = new gcGameplay(&cardSheet_, *this);
+    // The HUD's window events reach the tutorial as the game's windows' do.
+    gameplay_->SetHudEventCallback(reinterpret_cast<uintptr_t>(tutorialBridge_), &ForwardWindowEventToTutorial);
     StartMusic();
     return true;
 }
@@ -237,6 +243,8 @@ bool gcGame::LoadEditionFiles(const std::function<bool()>& stop)
         GetTutorial()->LoadSteps(steps->document_element(), GetStringTable());
         ReleaseXml(steps);
     }
+    if (KEL::KCTutorial* tutorial = GetTutorial())
+        tutorial->SetDelegate(tutorialBridge_);
     KEL::KCAdManager::Get().SetDelegate(this);
     if (!cursor_.LoadFromXml(kCursorKey) || StopRequested(stop))
         return false;

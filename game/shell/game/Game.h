@@ -40,6 +40,7 @@ struct KCTrophyValue;
 
 // The level controller; the game makes it at the end of Start.
 class gcGameplay;
+class gcTutorialObject;
 
 class gcGame : public gOptionsListener,
                public KEL::KIAdDelegate,
@@ -94,6 +95,8 @@ public:
     void OnQuit();
 
     gcGameplay* GetGameplay() const override { return gameplay_; }
+    // The tutorial's delegate and the window manager's event callback.
+    gcTutorialObject* GetTutorialObject() const { return tutorialBridge_; }
 
     // -------------------------------------------------------- each frame
 
@@ -185,6 +188,7 @@ private:
     gPlayer_Solitaire playerTemplate_;
     gcCursor cursor_;
     KEL::KCStoreItemList storeItems_;
+    gcTutorialObject* tutorialBridge_;
     bool focusLost_ = false;
     bool gameRunning_ = false;
     bool mainMenuShown_ = false;

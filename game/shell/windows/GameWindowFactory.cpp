@@ -1,6 +1,9 @@
 #include "game/shell/windows/GameWindowFactory.h"
 
 #include "engine/scene/windows/StockWindows.h"
+#include "game/shell/menus/LevelWindows.h"
+#include "game/shell/menus/SelectionWindows.h"
+#include "game/shell/menus/TitleWindows.h"
 #include "game/shell/periphery/OptionsWindow.h"
 #include "game/shell/periphery/ShopWindows.h"
 #include "game/shell/periphery/TrophyWindows.h"
@@ -20,17 +23,31 @@ struct FactoryRow {
     Constructor create;
 };
 
+template <class Window>
+FactoryRow RowOf()
+{
+    return {Window::TypeName(), &CreateWindowOfType<Window>};
+}
+
 // The factory's rows in the order they are tested; each name is compared
-// whole, byte for byte. The rows of the title, help, players, level,
-// confirm-ex, game-mode, pause, credits, finish-panel and level-score
-// windows take their places here, in that order among these, when those
-// windows exist.
+// whole, byte for byte. The players window's row takes its place after
+// the help window's when that window exists.
 const FactoryRow kFactoryRows[] = {
-    {NR_WINDOW_OPTIONS::TypeName(), &CreateWindowOfType<NR_WINDOW_OPTIONS>},
+    {"NR_WINDOW_TITLE_TOP", &CreateWindowOfType<NR_WINDOW_TITLE_TOP>},
+    {"NR_WINDOW_TITLE", &CreateWindowOfType<NR_WINDOW_TITLE>},
+    RowOf<NR_WINDOW_OPTIONS>(),
+    RowOf<NR_WINDOW_HELP>(),
     {"G_WINDOW_EDITBOX", &CreateWindowOfType<KEL::KCWindow_Editbox>},
+    RowOf<NR_WINDOW_LEVEL>(),
     {"G_WINDOW_SIMPLE", &CreateWindowOfType<KEL::KCWindow_Simple>},
-    {NR_WINDOW_SHOP::TypeName(), &CreateWindowOfType<NR_WINDOW_SHOP>},
-    {gcWindow_TrophyGet::TypeName(), &CreateWindowOfType<gcWindow_TrophyGet>},
+    RowOf<NR_WINDOW_CONFIRM_EX>(),
+    RowOf<NR_WINDOW_GAME_MODE>(),
+    RowOf<NR_WINDOW_PAUSE>(),
+    RowOf<NR_WINDOW_CREDITS>(),
+    RowOf<NR_FINISH_PANEL>(),
+    RowOf<NR_WINDOW_LEVEL_SCORE>(),
+    RowOf<NR_WINDOW_SHOP>(),
+    RowOf<gcWindow_TrophyGet>(),
 };
 
 const FactoryRow* FindRow(const char* typeName)
@@ -63,9 +80,9 @@ KCWindow* CreateGameWindow(const pugi::xml_document* document)
 void RegisterGameWindowTypes()
 {
     // The registry is made first, with the engine's own types, so every
-    // window file read later finds them; the pack selection's entry joins
-    // these when it exists.
+    // window file read later finds them.
     KEL::KCWindowTypeRegistry::Get();
+    RegisterWindowType<gcWindow_Pack>("NR_WINDOW_PACK");
     static const std::string offerwallTypeName = "GG_WINDOW_OFFERWALL";
     RegisterWindowType<gcWindow_Offerwall>(offerwallTypeName);
     RegisterWindowType<gcWindow_Trophy>(std::string("NR_WINDOW_TROPHY"));

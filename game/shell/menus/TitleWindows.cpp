@@ -1,0 +1,412 @@
+#include "game/shell/menus/TitleWindows.h"
+
+#include "engine/foundation/app/Application.h"
+#include "engine/foundation/core/TextUtils.h"
+#include "engine/foundation/fonts/Font.h"
+#include "engine/foundation/resources/StringTable.h"
+#include "engine/foundation/window/Input.h"
+#include "engine/scene/controls/Label.h"
+#include "engine/scene/controls/PageNumber.h"
+#include "engine/scene/gui/GuiObject.h"
+#include "engine/scene/tutorial/Tutorial.h"
+#include "engine/scene/tutorial/TutorialStep.h"
+#include "engine/scene/windows/StockWindows.h"
+#include "engine/scene/windows/WindowManager.h"
+#include "game/play/progress/PlayerSolitaire.h"
+#include "game/play/state/GameState.h"
+#include "game/shell/game/Game.h"
+#include "game/shell/menus/MenuSupport.h"
+#include "game/shell/players/PlayerList.h"
+
+#include <pugixml.hpp>
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kNameEntry = "player_enter_name";
+// The edit box's control the title's name entry hides.
+constexpr int32_t kNameEntryHiddenControl = 58;
+constexpr int32_t kTitlePlay = 1;
+constexpr int32_t kTitleExit = 3;
+constexpr int32_t kTitleHelp = 5;
+
+void ShowNamed(KEL::KCWindow& self, const char* name)
+{
+    if (KEL::KCWindowManager* windows = self.GetManager())
+        windows->ShowWindow(name, false);
+}
+
+void CloseNamed(KEL::KCWindow& self, const char* name)
+{
+    if (KEL::KCWindowManager* windows = self.GetManager())
+        windows->CloseWindow(name, false);
+}
+
+void CloseSelf(KEL::KCWindow& self)
+{
+    if (KEL::KCWindowManager* windows = self.GetManager())
+        windows->CloseWindow(self.GetName(), false);
+}
+
+void AskToExit(KEL::KCWindow& self)
+{
+    if (KEL::KCWindowManager* windows = self.GetManager())
+        windows->ShowConfirm("title_exit", 0, &OnExitAnswer, false);
+}
+
+} // namespace
+
+void OnExitAnswer(uintptr_t, bool yes)
+{
+    if (!yes)
+        return;
+    if (KEL::KCApplication* application = KEL::KCApplication::Get())
+        application->SetRunning(false);
+}
+
+// ------------------------------------------------------------------ title
+
+void NR_WINDOW_TITLE::OnShowBegin()
+{
+    ShowNamed(*this, "title_top");
+    ShowNamed(*this, "title_logo");
+}
+
+void NR_WINDOW_TITLE::OnHideStarted()
+{
+    CloseNamed(*this, "title_top");
+    CloseNamed(*this, "title_logo");
+}
+
+void NR_WINDOW_TITLE::OnButton(int32_t controlId)
+{
+    switch (controlId) {
+    case kTitlePlay:
+        if (GetCurrentPlayer()) {
+            CloseSelf(*this);
+            ShowNamed(*this, "mode_select");
+        } else {
+            AskForName(kTitlePlay);
+        }
+        break;
+    case kTitleExit:
+        AskToExit(*this);
+        break;
+    case kTitleHelp:
+        ShowNamed(*this, "help");
+        break;
+    default:
+        break;
+    }
+}
+
+void NR_WINDOW_TITLE::AskForName(int32_t action)
+{
+    KEL::KCWindowManager* windows = GetManager();
+    if (!windows)
+        return;
+    pendingAction_ = action;
+    KEL::KCWindow* shown = windows->ShowWindow(kNameEntry, false);
+    auto* editbox = dynamic_cast<KEL::KCWindow_Editbox*>(shown);
+    if (!editbox)
+        return;
+    if (KEL::KC_GUI_OBJECT* control = FindControl(*editbox, kNameEntryHiddenControl))
+        control->SetVisible(false);
+    editbox->SetValidateCallback(reinterpret_cast<uintptr_t>(this), &ValidateName);
+    editbox->SetResultCallback(reinterpret_cast<uintptr_t>(this), &OnNameEntered);
+}
+
+bool NR_WINDOW_TITLE::ValidateName(uintptr_t, const std::wstring& name)
+{
+    const KEL::KCPlayerList* players = GetPlayerList();
+    return !players || players->FindPlayer(name) == nullptr;
+}
+
+void NR_WINDOW_TITLE::OnNameEntered(uintptr_t title, bool accepted, const std::wstring& name)
+{
+    auto* self = reinterpret_cast<NR_WINDOW_TITLE*>(title);
+    // A cancelled entry for play leaves the main menu as it is; the edit
+    // box closes itself.
+    if (!accepted || name.empty())
+        return;
+    gcGame* game = GetGame();
+    if (!game)
+        return;
+    gPlayer_Solitaire* created = game->CreatePlayer(name);
+    if (!created)
+        return;
+    game->SelectPlayer(created);
+    game->SaveAll();
+    self->ContinueAfterName(self->pendingAction_);
+}
+
+void NR_WINDOW_TITLE::ContinueAfterName(int32_t action)
+{
+    if (action == kTitlePlay) {
+        ShowNamed(*this, "mode_select");
+        CloseNamed(*this, "title");
+    }
+}
+
+// -------------------------------------------------------------- title top
+
+void NR_WINDOW_TITLE_TOP::OnLoadSettings(const pugi::xml_node& settings)
+{
+    if (pugi::xml_attribute a = settings.attribute("text_color"))
+        textColor_ = KEL::ParseHexColor(a.value());
+    if (pugi::xml_attribute a = settings.attribute("text_color_highlight"))
+        highlightColor_ = KEL::ParseHexColor(a.value());
+    if (pugi::xml_attribute a = settings.attribute("font_big"))
+        bigFontName_ = a.value();
+    if (pugi::xml_attribute a = settings.attribute("font_med"))
+        mediumFontName_ = a.value();
+    if (pugi::xml_attribute a = settings.attribute("shift_x"))
+        shiftX_ = KEL::StringToInt(a.value());
+    if (pugi::xml_attribute a = settings.attribute("shift_y"))
+        shiftY_ = KEL::StringToInt(a.value());
+}
+
+void NR_WINDOW_TITLE_TOP::OnLoadGui(const pugi::xml_node&)
+{
+    KEL::KC_GUI_OBJECT* control = FindControl(*this, 1);
+    anchor_ = control ? control->GetTransform() : nullptr;
+}
+
+void NR_WINDOW_TITLE_TOP::OnRestore()
+{
+    const KEL::KCFontMap* fonts = GetFontMap();
+    bigFont_ = fonts ? fonts->Find(bigFontName_) : nullptr;
+    mediumFont_ = fonts ? fonts->Find(mediumFontName_) : nullptr;
+    changePlayerLabel_ = Localised("label_change_player");
+    // Without the medium font there is nothing to measure the hover area
+    // by, so there is none.
+    if (bigFont_ && mediumFont_) {
+        halfWidth_ = 0.5f * static_cast<float>(mediumFont_->GetTextWidth(changePlayerLabel_));
+        halfHeight_ = 0.5f * static_cast<float>(mediumFont_->GetLineHeight());
+    } else {
+        halfWidth_ = 0.0f;
+        halfHeight_ = 0.0f;
+    }
+}
+
+void NR_WINDOW_TITLE_TOP::OnRefresh()
+{
+    greetingFormat_ = Localised("title_txt_hello_player");
+    if (const gPlayer_Solitaire* player = GetCurrentPlayer())
+        playerName_ = player->GetName();
+    else
+        playerName_ = Localised("profiles_txt_default_name");
+}
+
+void NR_WINDOW_TITLE_TOP::Draw()
+{
+    KCWindow::Draw();
+    if (!bigFont_)
+        return;
+    bigFont_->SetHotSpot(4);
+    bigFont_->SetColor(currentColor_.ToARGB());
+    const KEL::KS_VEC3f& position = GetTransform()->GetPosition();
+    bigFont_->DrawText(position.x + static_cast<float>(shiftX_), position.y + static_cast<float>(shiftY_),
+                       greetingFormat_.c_str(), playerName_);
+}
+
+KEL::KS_GUI_EVENT* NR_WINDOW_TITLE_TOP::OnMouseMove()
+{
+    KCWindow::OnMouseMove();
+    if (!bigFont_ || !mediumFont_ || !anchor_ || !KEL::gMousePosition)
+        return nullptr;
+    const KEL::KS_VEC3f world = anchor_->GetWorld().position;
+    const float y = world.y + 0.7f * halfHeight_;
+    const float lineHeight = static_cast<float>(bigFont_->GetLineHeight());
+    const int32_t left = static_cast<int32_t>(world.x - halfWidth_);
+    const int32_t right = static_cast<int32_t>(world.x + halfWidth_);
+    const int32_t top = static_cast<int32_t>(y - halfHeight_ + lineHeight);
+    const int32_t bottom = static_cast<int32_t>(y + halfHeight_ + lineHeight);
+    const KEL::KS_POINT& mouse = *KEL::gMousePosition;
+    const bool inside = mouse.x >= left && mouse.x <= right && mouse.y >= top && mouse.y <= bottom;
+    currentColor_ = inside ? highlightColor_ : textColor_;
+    return nullptr;
+}
+
+void NR_WINDOW_TITLE_TOP::OnDeactivate()
+{
+    currentColor_ = textColor_;
+}
+
+void NR_WINDOW_TITLE_TOP::OnButton(int32_t controlId)
+{
+    if (controlId == kTitleExit)
+        AskToExit(*this);
+}
+
+// -------------------------------------------------------------- game mode
+
+NR_WINDOW_GAME_MODE::NR_WINDOW_GAME_MODE()
+{
+    AddMethodHandler<&NR_WINDOW_GAME_MODE::OnStepBegun>(KEL::kEventTutorialStepBegun, this);
+    // A cancelled step gives its controls back as a completed one does, so
+    // a hidden or rewound step leaves nothing dead.
+    AddMethodHandler<&NR_WINDOW_GAME_MODE::OnStepCancelled>(KEL::kEventTutorialStepCancelled, this);
+    AddMethodHandler<&NR_WINDOW_GAME_MODE::OnStepEnded>(KEL::kEventTutorialStepCompleted, this);
+    if (KEL::KCEventHub* hub = GetEventHub())
+        hub->AddListener(this);
+}
+
+void NR_WINDOW_GAME_MODE::FillScoreLabel(int32_t id, std::wstring& format, int32_t score)
+{
+    KEL::KC_GUI_WLABEL* label = FindLabel(*this, id);
+    if (!label)
+        return;
+    bool& taken = id == 4 ? easyFormatTaken_ : hardFormatTaken_;
+    if (!taken) {
+        format = label->GetText();
+        taken = true;
+    }
+    label->SetText(FormatLimited(format, 255, score));
+}
+
+void NR_WINDOW_GAME_MODE::OnShowBegin()
+{
+    gPlayer_Solitaire* player = GetCurrentPlayer();
+    if (!player)
+        return;
+    FillScoreLabel(4, easyFormat_, player->GetEasyScore());
+    FillScoreLabel(5, hardFormat_, player->GetHardScore());
+    if (!player->GetPassedTutorial()) {
+        if (KEL::KCTutorial* tutorial = GetTutorial())
+            tutorial->OpenStep(0);
+    }
+}
+
+void NR_WINDOW_GAME_MODE::OnHideBegin()
+{
+    if (backToMenu_) {
+        if (gcGame* game = GetGame())
+            game->ShowMainMenu(false);
+    } else {
+        ShowNamed(*this, "packs");
+    }
+}
+
+void NR_WINDOW_GAME_MODE::OnButton(int32_t controlId)
+{
+    gPlayer_Solitaire* player = GetCurrentPlayer();
+    switch (controlId) {
+    case 1:
+        backToMenu_ = 1;
+        CloseSelf(*this);
+        break;
+    case 2:
+        // Without a current player there is no mode to set; the button then
+        // does nothing, as the hard one does.
+        if (!player)
+            break;
+        player->SetDifficulty(0);
+        backToMenu_ = 0;
+        CloseSelf(*this);
+        break;
+    case 3:
+        if (!player)
+            break;
+        if (player->IsHardModeUnlocked()) {
+            player->SetDifficulty(1);
+            backToMenu_ = 0;
+            CloseSelf(*this);
+        } else if (KEL::KCWindowManager* windows = GetManager()) {
+            if (KEL::KCWindow* lock = windows->ShowWindow("mode_select_pack_lock", false))
+                lock->SetButtonCallback(8, reinterpret_cast<uintptr_t>(windows), &CloseLock);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void NR_WINDOW_GAME_MODE::CloseLock(uintptr_t windows, int32_t)
+{
+    reinterpret_cast<KEL::KCWindowManager*>(windows)->CloseWindow("mode_select_pack_lock", false);
+}
+
+void NR_WINDOW_GAME_MODE::SetStepControlsEnabled(const KEL::KCTutorialStep* step, bool enabled)
+{
+    if (!step)
+        return;
+    for (int32_t id : StepDisabledIds(*step, GetName()))
+        SetControlEnabled(*this, id, enabled);
+}
+
+void NR_WINDOW_GAME_MODE::OnStepBegun(KEL::KCTutorialStep* step)
+{
+    SetStepControlsEnabled(step, false);
+}
+
+void NR_WINDOW_GAME_MODE::OnStepEnded(KEL::KCTutorialStep* step)
+{
+    SetStepControlsEnabled(step, true);
+}
+
+void NR_WINDOW_GAME_MODE::OnStepCancelled(KEL::KCTutorialStep* step)
+{
+    SetStepControlsEnabled(step, true);
+}
+
+// ------------------------------------------------------------------- help
+
+NR_WINDOW_HELP::~NR_WINDOW_HELP()
+{
+    if (hasPages_)
+        RemoveBot(&pages_);
+}
+
+void NR_WINDOW_HELP::OnLoadXml(const pugi::xml_node& root)
+{
+    pugi::xml_node element = root.child("gPages");
+    if (!element)
+        return;
+    pages_.LoadFromNode(element, GetStringTable());
+    pages_.SetParentTransform(GetTransform());
+    if (element.attribute("pos_x") && element.attribute("pos_y"))
+        pages_.SetPosition(static_cast<float>(KEL::StringToInt(element.attribute("pos_x").value())),
+                           static_cast<float>(KEL::StringToInt(element.attribute("pos_y").value())));
+    if (pugi::xml_attribute gui = element.attribute("gui"))
+        pageNumberId_ = KEL::StringToInt(gui.value());
+    AddBot(&pages_);
+    hasPages_ = true;
+}
+
+void NR_WINDOW_HELP::OnLoadGui(const pugi::xml_node&)
+{
+    SetControlVisible(*this, 3, false);
+    if (hasPages_ && pageNumberId_ >= 0)
+        pages_.SetPageNumberControl(dynamic_cast<KEL::KCGUI_PageNumber*>(FindControl(*this, pageNumberId_)));
+}
+
+void NR_WINDOW_HELP::OnButton(int32_t controlId)
+{
+    switch (controlId) {
+    case 2:
+        CloseSelf(*this);
+        break;
+    case 3:
+        pages_.PrevPage();
+        SetControlVisible(*this, 3, false);
+        SetControlVisible(*this, 4, true);
+        break;
+    case 4:
+        pages_.NextPage();
+        SetControlVisible(*this, 3, true);
+        SetControlVisible(*this, 4, false);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- credits
+
+void NR_WINDOW_CREDITS::OnButton(int32_t controlId)
+{
+    if (controlId == 1)
+        CloseSelf(*this);
+}
