@@ -7,6 +7,7 @@
 #include "game/shell/periphery/OptionsWindow.h"
 #include "game/shell/periphery/ShopWindows.h"
 #include "game/shell/periphery/TrophyWindows.h"
+#include "game/shell/profiles/PlayersWindow.h"
 
 #include <pugixml.hpp>
 
@@ -30,13 +31,13 @@ FactoryRow RowOf()
 }
 
 // The factory's rows in the order they are tested; each name is compared
-// whole, byte for byte. The players window's row takes its place after
-// the help window's when that window exists.
+// whole, byte for byte.
 const FactoryRow kFactoryRows[] = {
     {"NR_WINDOW_TITLE_TOP", &CreateWindowOfType<NR_WINDOW_TITLE_TOP>},
     {"NR_WINDOW_TITLE", &CreateWindowOfType<NR_WINDOW_TITLE>},
     RowOf<NR_WINDOW_OPTIONS>(),
     RowOf<NR_WINDOW_HELP>(),
+    RowOf<NR_WINDOW_PLAYERS>(),
     {"G_WINDOW_EDITBOX", &CreateWindowOfType<KEL::KCWindow_Editbox>},
     RowOf<NR_WINDOW_LEVEL>(),
     {"G_WINDOW_SIMPLE", &CreateWindowOfType<KEL::KCWindow_Simple>},
