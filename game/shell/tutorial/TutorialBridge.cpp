@@ -34,8 +34,9 @@ gcTutorialObject::gcTutorialObject(KEL::KCEventHub* hub, KEL::KCTutorial* tutori
 gcTutorialObject::~gcTutorialObject()
 {
     // The manager and the tutorial may outlive the bridge; neither keeps
-    // a way back to it.
-    if (windows_)
+    // a way back to it. Game shutdown deletes the manager before the game
+    // object (and so the bridge): a manager no longer registered is gone.
+    if (windows_ && windows_ == GetWindowManager())
         windows_->SetEventCallback(0, nullptr);
     if (tutorial_)
         tutorial_->SetDelegate(nullptr);
