@@ -78,27 +78,35 @@ gOptionsPagesItem::~gOptionsPagesItem()
 
 int32_t gOptionsPagesItem::Process(int32_t event, float a, float b, float c, uintptr_t d)
 {
-    if (event == KEL::kEventItemWidth)
+    // An item with a size of its own (a preview beside its check box) is
+    // laid out by it; a bare check box by the check box's size.
+    const bool ownSize = size_.x > 0 || size_.y > 0;
+    if (event == KEL::kEventItemWidth && !ownSize)
         return checkBox_ ? KEL::Controls::IntegerPart(checkBox_->GetWidth()) : 0;
-    if (event == KEL::kEventItemHeight)
+    if (event == KEL::kEventItemHeight && !ownSize)
         return checkBox_ ? KEL::Controls::IntegerPart(checkBox_->GetHeight()) : 0;
     return KCPagesItem::Process(event, a, b, c, d);
 }
 
+// The item's own GUI (the preview) is kept as every item keeps it; the
+// check box is drawn over it.
 void gOptionsPagesItem::RestoreResources()
 {
+    KCPagesItem::RestoreResources();
     if (checkBox_)
         checkBox_->RestoreResourcesTree();
 }
 
 void gOptionsPagesItem::ReleaseResources()
 {
+    KCPagesItem::ReleaseResources();
     if (checkBox_)
         checkBox_->ReleaseResourcesTree();
 }
 
 void gOptionsPagesItem::Draw()
 {
+    KCPagesItem::Draw();
     if (checkBox_)
         checkBox_->DrawTree();
 }
