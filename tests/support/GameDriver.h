@@ -58,11 +58,14 @@ public:
     // The pass budget of every wait: about 100 s of game time.
     static constexpr int kMaxPasses = 6000;
 
-    // `level` starts the run in test mode with that level key.
-    explicit GameDriver(const std::string& level = std::string())
+    // `level` starts the run in test mode with that level key;
+    // `keepUserData` starts it over the user data of the run before (a
+    // second start of the game), instead of an empty folder.
+    explicit GameDriver(const std::string& level = std::string(), bool keepUserData = false)
     {
         PrepareProcess();
-        std::filesystem::remove_all(DataHome());
+        if (!keepUserData)
+            std::filesystem::remove_all(DataHome());
         std::filesystem::create_directories(DataHome());
         if (!level.empty()) {
             options_ = std::make_unique<KEL::KCPropertyMap>();
