@@ -49,6 +49,7 @@ set(KEL_HEADLESS_ENV
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/sanitizers/lsan.supp:print_suppressions=0"
+  "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/sanitizers/tsan.supp:halt_on_error=0:second_deadlock_stack=1"
   "KEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 
 # One GoogleTest executable per tests/<folder>/test_<name>.cpp. Each test
@@ -61,6 +62,12 @@ function(kel_add_test_file file)
   kel_target_warnings(${name})
   set(workdir ${CMAKE_CURRENT_BINARY_DIR}/work/${name})
   file(MAKE_DIRECTORY ${workdir})
+  # The discovered tests' ENVIRONMENT property passes through a script that
+  # splits lists, so only its first variable would reach a test: the test
+  # program is started through `cmake -E env` with all of them instead
+  # (the property stays for the listing step).
+  set_target_properties(${name} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${KEL_HEADLESS_ENV}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${workdir}
     DISCOVERY_MODE PRE_TEST

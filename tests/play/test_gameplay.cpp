@@ -5,7 +5,10 @@
 #include "game/play/level/Gameplay.h"
 
 #include "engine/foundation/core/TextUtils.h"
+#include "engine/scene/effects/EffectLibrary.h"
+#include "engine/scene/effects/Particles.h"
 #include "engine/scene/tutorial/Tutorial.h"
+#include "engine/scene/tutorial/TutorialStep.h"
 #include "game/play/cards/Card.h"
 #include "game/play/level/LevelResults.h"
 #include "game/play/level/MultiplierState.h"
@@ -279,28 +282,36 @@ TEST(GameplayScoring, UndoingAPairGivesBackItsPointsMoneyAndBonus)
 TEST(GameplayScoring, AClearAllScoresItsRemovalsOnceAndLeavesNoRecord)
 {
     GameplayStage s(Edition::kStandard);
-    ASSERT_TRUE(s.Start(ThreeSpecialPairs()));
+    // Pairs (1, 2) of a special and an ordinary card, (3, 4) and (5, 6)
+    // of special cards, and an ordinary pair (7, 8).
+    ASSERT_TRUE(s.Start(GameplayLevel(
+        GameplayCard(1, 100, 200, 3) + GameplayCard(2, 250, 200, 16, false) + GameplayCard(3, 400, 200, 4) +
+        GameplayCard(4, 550, 200, 17) + GameplayCard(5, 100, 400, 5) + GameplayCard(6, 250, 400, 18) +
+        GameplayCard(7, 400, 400, 6, false) + GameplayCard(8, 550, 400, 19, false))));
     SetBonuses(*s.gameplay, "<b type='clear_all' probability='2' value='0' text='cleared'/>");
     s.stage.player.SetPassedTutorial(true);
     s.stage.player.SetCounter("player_money", 0);
     s.stage.player.SetCounter("player_undo_amount", 1);
     ASSERT_TRUE(PairOf(s, 5, 6)); // an earlier match: 50
     s.Card(1)->GetDesc().bonus = true;
-    ASSERT_TRUE(PairOf(s, 1, 2)); // the bonus: 50, then (3, 4) cleared: 50
+    ASSERT_TRUE(PairOf(s, 1, 2)); // the bonus match: 20, then (3, 4) cleared: 50
     for (int32_t id : {3, 4})
         EXPECT_TRUE(s.Card(id)->GetDesc().removed) << id;
     EXPECT_FALSE(s.Card(7)->GetDesc().removed);
-    EXPECT_EQ(s.Hud("score_earned"), 150);
-    EXPECT_EQ(s.Counter("player_money"), 150);
+    EXPECT_EQ(s.Hud("score_earned"), 120);
+    EXPECT_EQ(s.Counter("player_money"), 120);
     ASSERT_EQ(s.gameplay->GetScoreRecords().size(), 2u);
+    EXPECT_EQ(s.gameplay->GetScoreRecords()[1].points, 20);
     EXPECT_EQ(s.gameplay->GetScoreRecords()[1].bonus, "clear_all");
-    EXPECT_EQ(s.gameplay->GetBoard().GetRemovedSpecialCount(), 6);
-    // Undoing takes back exactly the points of the match undone.
+    EXPECT_EQ(s.gameplay->GetBoard().GetRemovedSpecialCount(), 5);
+    // Undoing takes back exactly the points of the match undone, not the
+    // clear-all's.
     ASSERT_TRUE(s.WaitIdle());
     s.gameplay->DoAction("level_undo");
+    EXPECT_FALSE(s.Card(1)->GetDesc().removed);
     EXPECT_EQ(s.Hud("score_earned"), 100);
     EXPECT_EQ(s.Counter("player_money"), 100);
-    EXPECT_EQ(s.gameplay->GetScoreRecords().size(), 1u);
+    ASSERT_EQ(s.gameplay->GetScoreRecords().size(), 1u);
     EXPECT_EQ(s.gameplay->GetScoreRecords()[0].points, 50);
 }
 
@@ -642,6 +653,28 @@ TEST(GameplayFlow, LoadingSetsTheRunningFlagAndPostsTheSlots)
     EXPECT_NE(s.windows->FindShownWindow("levels"), nullptr);
 }
 
+TEST(GameplayFlow, ALevelStartAnnouncesItsValuesAndThePlayersCounters)
+{
+    GameplayStage s(Edition::kStandard);
+    struct Keys : KEL::gListener {
+        std::vector<std::string> seen;
+        static void On(void* self, const std::string& key, const KEL::gPlist&)
+        {
+            static_cast<Keys*>(self)->seen.push_back(key);
+        }
+    } keys;
+    keys.AddHandler(KEL::kEventPropertyChanged, &keys, &Keys::On);
+    s.stage.hub.AddListener(&keys);
+    s.stage.player.SetCounter("player_money", 75);
+    ASSERT_TRUE(s.Load(TwoPairs()));
+    EXPECT_EQ(keys.seen, (std::vector<std::string>{"name_level", "name_pack", "score_start", "score_earned", "actions",
+                                                   "multipler_percent", "multipler_value", "player_joker_amount",
+                                                   "player_shuffle_amount", "player_slots_amount", "player_money",
+                                                   "player_undo_amount"}));
+    EXPECT_EQ(s.Hud("score_start"), 75);
+    s.stage.hub.RemoveListener(&keys);
+}
+
 TEST(GameplayFlow, WithoutAPlayerNothingIsScoredOnAMissingProfile)
 {
     GameplayStage s(Edition::kStandard);
@@ -970,4 +1003,139 @@ TEST(GameplayChain, TheJokerTurnsTheChainCardAtOnce)
     ASSERT_TRUE(s.WaitIdle());
     s.Click(s.Card(1));
     EXPECT_TRUE(s.Card(1)->GetDesc().removed);
+}
+
+// ---------------------------------------------------------------- hub events
+
+TEST(GameplayEvents, BonusTutorialAndRestartEvents)
+{
+    GameplayStage s(Edition::kStandard);
+    ASSERT_TRUE(s.Start(TwoPairs()));
+    // 21: the bonus bar's amount is money, saved at once.
+    s.stage.player.SetCounter("player_money", 5);
+    const int saves = s.host.saves;
+    s.stage.hub.DispatchUIntEvent(KEL::kEventBonusReached, false, 25);
+    EXPECT_EQ(s.Counter("player_money"), 30);
+    EXPECT_EQ(s.host.saves, saves + 1);
+    // 6: a step begins and decides the input; 9 lets everything through
+    // and saves.
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<step open='a' compleat='b'><enabled_elements><e name='card_3'/>"
+                                     "<e name='card_4'/></enabled_elements></step>"));
+    KEL::KCTutorialStep step(4, nullptr, document.first_child());
+    s.stage.hub.DispatchStepEvent(KEL::kEventTutorialStepBegun, false, &step);
+    EXPECT_EQ(s.gameplay->GetBoard().GetDeck().GetAllowed(), (std::vector<int32_t>{3, 4}));
+    EXPECT_TRUE(s.gameplay->GetBoard().GetTable().IsAddDeckLocked());
+    s.stage.hub.Post(KEL::kEventTutorialFinished, false);
+    EXPECT_TRUE(s.gameplay->GetBoard().GetDeck().GetAllowed().empty());
+    EXPECT_FALSE(s.gameplay->GetBoard().GetTable().IsAddDeckLocked());
+    EXPECT_EQ(s.host.saves, saves + 2);
+    // 11 (a restart): the stack and the score records are emptied together.
+    ASSERT_TRUE(PairOf(s, 1, 2));
+    ASSERT_TRUE(s.WaitIdle());
+    ASSERT_EQ(s.gameplay->GetScoreRecords().size(), 1u);
+    // (With the tutorial passed the restart refunds nothing, so only 11
+    // empties them.)
+    s.stage.player.SetPassedTutorial(true);
+    s.gameplay->Pause();
+    s.gameplay->DoAction("level_restart");
+    EXPECT_FALSE(s.gameplay->IsPaused());
+    ASSERT_TRUE(s.WaitIdle());
+    EXPECT_EQ(s.gameplay->GetCommandStack().GetCount(), 0u);
+    EXPECT_TRUE(s.gameplay->GetScoreRecords().empty());
+    EXPECT_FALSE(s.Card(1)->GetDesc().removed);
+}
+
+TEST(GameplayEvents, ADealAboutToHappenSwingsTheCardThatMatchesASlotCard)
+{
+    GameplayStage s(Edition::kStandard);
+    // The first deal puts a five and a six on the slots; before the
+    // second, the five on the first slot finds board card 1.
+    ASSERT_TRUE(s.Start(GameplayLevel(GameplayCard(1, 300, 200, 3) + GameplayCard(2, 500, 200, 4), 4, 0, 0,
+                                      "16 30 9 9")));
+    s.gameplay->DoAction("level_take_from_add_deck");
+    ASSERT_TRUE(s.WaitIdle());
+    const KEL::KS_VEC2f one = s.Card(1)->GetTransform().GetPositionXY();
+    const KEL::KS_VEC2f two = s.Card(2)->GetTransform().GetPositionXY();
+    s.gameplay->DoAction("level_take_from_add_deck");
+    s.Frame();
+    s.Frame();
+    const KEL::KS_VEC2f swung = s.Card(1)->GetTransform().GetPositionXY();
+    EXPECT_TRUE(swung.x != one.x || swung.y != one.y);
+    EXPECT_EQ(s.Card(2)->GetTransform().GetPositionXY().x, two.x);
+    EXPECT_EQ(s.Card(2)->GetTransform().GetPositionXY().y, two.y);
+}
+
+TEST(GameplayEvents, PairPointsAppearAtThePointer)
+{
+    GameplayStage s(Edition::kStandard);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(
+        "<fx><effect name='pair_sprite'><system type='sprite' count_max='4' emission_time='0.3' loop='0' "
+        "position='512 384'/><emitter><emission><per_second value='10'/></emission><particle>"
+        "<life_time min='0.3' max='0.3'/></particle></emitter><texture image='fx dot.png'/></effect></fx>"));
+    KEL::KCEffectLibrary effects;
+    ASSERT_TRUE(effects.LoadFromXml(document.document_element()));
+    ASSERT_TRUE(effects.Has("pair_sprite"));
+    SetEffectLibrary(&effects);
+    s.stage.mouse = KEL::KS_POINT(200, 300);
+    s.gameplay->ShowPairPoints(50);
+    EXPECT_FLOAT_EQ(effects.Find("pair_sprite")->GetPosition().x, 200.0f);
+    EXPECT_FLOAT_EQ(effects.Find("pair_sprite")->GetPosition().y, 300.0f);
+    SetEffectLibrary(nullptr);
+}
+
+// ---------------------------------------------------------------- bowling
+
+TEST(GameplayBowling, BallsWhileTheFrameIsOpenThenTheFrameEnds)
+{
+    GameplayStage s(Edition::kBowling);
+    s.MakePacks(10, 4);
+    // Frame 3 (index 2), opened.
+    s.stage.player.OpenNextLevel("Pack01", gPlayer_Solitaire::kCurrentList);
+    s.stage.player.OpenNextLevel("Pack01", gPlayer_Solitaire::kCurrentList);
+    s.packs.SetCurrentLevelIndex(2);
+    // First ball: one pair, then the stock runs out and is dealt again;
+    // the frame allows a second ball on that deal.
+    ASSERT_TRUE(s.Start(TwoPairs(2, 2)));
+    ASSERT_TRUE(s.gameplay->IsBowlingFrameOpen());
+    ASSERT_TRUE(PairOf(s, 1, 2));
+    for (int i = 0; i < 2; ++i) {
+        s.gameplay->DoAction("level_take_from_add_deck");
+        ASSERT_TRUE(s.WaitIdle());
+    }
+    EXPECT_EQ(s.gameplay->GetBoard().GetBallResults(), (std::vector<int32_t>{2}));
+    EXPECT_EQ(s.Score()->results.size(), 1u);
+    EXPECT_TRUE(s.host.calls.empty());
+    EXPECT_TRUE(s.gameplay->IsBowlingFrameOpen());
+    // Second ball: the last pair completes the level; two balls close the
+    // frame, so the level ends with its result stored.
+    ASSERT_TRUE(PairOf(s, 3, 4));
+    ASSERT_TRUE(s.WaitIdle());
+    EXPECT_EQ(s.gameplay->GetBoard().GetBallResults(), (std::vector<int32_t>{2, 2}));
+    EXPECT_EQ(s.host.calls, (std::vector<std::string>{"SubmitLeaderboardScores"}));
+    s.windows->CloseWindow("gameplay_score", true);
+    for (int i = 0; i < 4; ++i)
+        s.Frame();
+    ASSERT_EQ(s.Finish()->texts.size(), 1u);
+    EXPECT_EQ(s.Finish()->texts[0], std::make_pair(std::wstring(L"2 2"), std::wstring(L"2 2")));
+    const gPackProgress* progress = s.stage.player.FindPackProgress("Pack01", gPlayer_Solitaire::kCurrentList);
+    EXPECT_EQ(progress->GetLevel(2)->GetProgress(), (std::vector<int32_t>{2, 2}));
+    EXPECT_EQ(progress->GetLevelCount(), 4u);
+}
+
+TEST(GameplayBowling, AClearedBoardWithPinsLeftIsDealtAgainForTheNextBall)
+{
+    GameplayStage s(Edition::kBowling);
+    s.MakePacks(10, 4);
+    ASSERT_TRUE(s.Start(TwoPairs()));
+    ASSERT_TRUE(PairOf(s, 1, 2));
+    ASSERT_TRUE(PairOf(s, 3, 4));
+    ASSERT_TRUE(s.WaitIdle());
+    // Four pins of ten: the frame allows another ball, so the cards come
+    // back and the ball is kept.
+    EXPECT_EQ(s.gameplay->GetBoard().GetBallResults(), (std::vector<int32_t>{4}));
+    EXPECT_FALSE(s.Card(1)->GetDesc().removed);
+    EXPECT_TRUE(s.host.calls.empty());
+    EXPECT_EQ(s.Score()->results.size(), 1u);
 }

@@ -19,6 +19,7 @@
 #include "game/play/progress/LevelInfo.h"
 #include "tests/support/GameplayHarness.h"
 #include "tests/support/GoldenImage.h"
+#include "tests/support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -221,4 +222,56 @@ TEST(GameplayEndToEnd, ALostLevelKeepsTheBetterResultAndEndsTheStrikeRun)
     e.Settle(4);
     ASSERT_EQ(e.stage->Finish()->texts.size(), 1u);
     EXPECT_EQ(e.stage->Finish()->texts[0], std::make_pair(std::wstring(L"4/4"), std::wstring(L"2/4")));
+}
+
+TEST(GameplayEndToEnd, TutorialStepsBlockTheHudWindowsByName)
+{
+    EndToEnd e;
+    gcGameplay& gameplay = *e.stage->gameplay;
+    ASSERT_TRUE(gameplay.LoadLevel("Pack01 win.xml"));
+    e.Settle();
+    const std::vector<KEL::KCWindow*>& windows = gameplay.GetHudWindows()->GetAllWindows();
+    ASSERT_EQ(windows.size(), 6u);
+    gameplay.FilterTutorialStep(3, {"card_1", "card_2", "HUD_buttons"});
+    for (KEL::KCWindow* window : windows)
+        EXPECT_EQ(window->IsInputBlocked(), window->GetName() != "HUD_buttons") << window->GetName();
+    gameplay.DoAction("level_unblock_input");
+    for (KEL::KCWindow* window : windows)
+        EXPECT_FALSE(window->IsInputBlocked()) << window->GetName();
+    gameplay.DoAction("level_block_input");
+    for (KEL::KCWindow* window : windows)
+        EXPECT_TRUE(window->IsInputBlocked()) << window->GetName();
+}
+
+TEST(GameplayEndToEnd, HudButtonsSendTheirCommandsBeforeTheBoardSeesTheClick)
+{
+    EndToEnd e;
+    gcGameplay& gameplay = *e.stage->gameplay;
+    ASSERT_TRUE(gameplay.LoadLevel("Pack01 win.xml"));
+    e.Settle();
+    // The windows read the input state's buttons; it becomes the pointer
+    // for the test's length.
+    KelTest::HandInput input;
+    auto click = [&](int32_t x, int32_t y) {
+        // Two moves: the first may be answered by the control the pointer
+        // leaves, which ends that walk.
+        input.MouseTo(x, y);
+        gameplay.OnPointerMove();
+        gameplay.OnPointerMove();
+        input.Down(1);
+        gameplay.OnPointerDown(1);
+        input.Up(1);
+        gameplay.OnPointerUp(1);
+        input.Quiet();
+        e.Settle(2);
+    };
+    // The joker button (two jokers left) arms the joker.
+    click(688, 722);
+    EXPECT_TRUE(gameplay.IsJokerArmed());
+    // The pause button opens the pause window through the game object.
+    click(940, 722);
+    EXPECT_EQ(e.stage->host.calls,
+              (std::vector<std::string>{"OnCommand level_use_joker", "OnCommand level_open gameplay_pause"}));
+    EXPECT_NE(e.stage->windows->FindShownWindow("gameplay_pause"), nullptr);
+    KEL::gMousePosition = &e.stage->stage.mouse;
 }

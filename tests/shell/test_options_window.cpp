@@ -23,6 +23,8 @@
 
 using KelTest::GameDriver;
 
+KEL_TEST_GAME_ROOT();
+
 namespace {
 
 constexpr int32_t kOk = 3;
@@ -287,7 +289,7 @@ TEST_F(OptionsWindowTest, TheWindowLooksAsCommitted)
     ShowOptions();
     game_.MoveTo(1, 1);
     game_.Passes(2);
-    EXPECT_TRUE(KelTest::MatchesGolden(game_.Frame(), "tests/shell/golden/options.png"));
+    EXPECT_TRUE(KelTest::MatchesGolden(game_.CaptureFrame(), "tests/shell/golden/options.png"));
 }
 
 } // namespace

@@ -26,6 +26,8 @@
 
 using KelTest::GameDriver;
 
+KEL_TEST_GAME_ROOT();
+
 namespace {
 
 constexpr int32_t kListBox = 4;
@@ -225,14 +227,14 @@ TEST_F(PlayersWindowTest, TheListAndTheDeleteQuestionLookAsCommitted)
     Create(L"Zoë");
     Players(game_)->GetListBox()->SelectRowByText(L"Zoë");
     game_.Passes(2);
-    EXPECT_TRUE(KelTest::MatchesGolden(game_.Frame(), "tests/shell/golden/players_list.png"));
+    EXPECT_TRUE(KelTest::MatchesGolden(game_.CaptureFrame(), "tests/shell/golden/players_list.png"));
     ASSERT_TRUE(Click("player_list", kDelete));
     ASSERT_TRUE(game_.WaitShown("player_confirm_delete"));
     auto* confirm = dynamic_cast<KEL::KCWindow_Confirm*>(game_.Find("player_confirm_delete"));
     ASSERT_NE(confirm, nullptr);
     ASSERT_NE(confirm->GetMessageLabel(), nullptr);
     EXPECT_EQ(KEL::WideToUtf8(confirm->GetMessageLabel()->GetText()), "Delete Zoë?");
-    EXPECT_TRUE(KelTest::MatchesGolden(game_.Frame(), "tests/shell/golden/players_confirm_delete.png"));
+    EXPECT_TRUE(KelTest::MatchesGolden(game_.CaptureFrame(), "tests/shell/golden/players_confirm_delete.png"));
 }
 
 } // namespace

@@ -32,6 +32,8 @@
 
 using KelTest::GameDriver;
 
+KEL_TEST_GAME_ROOT();
+
 namespace {
 
 constexpr int32_t kBuy = 1;
@@ -352,13 +354,13 @@ TEST_F(ShopTest, TheWindowsLookAsCommitted)
     ShowShop();
     game_.MoveTo(1, 1);
     game_.Passes(2);
-    EXPECT_TRUE(KelTest::MatchesGolden(game_.Frame(), "tests/shell/golden/shop.png"));
+    EXPECT_TRUE(KelTest::MatchesGolden(game_.CaptureFrame(), "tests/shell/golden/shop.png"));
     game_.Windows().CloseAll(true);
     game_.WaitIdle();
     for (const char* name : {"offerwall", "shop_money", "money_not_enough", "purchase_success"}) {
         game_.Windows().ShowWindow(name, false);
         ASSERT_TRUE(game_.WaitShown(name)) << name;
-        EXPECT_TRUE(KelTest::MatchesGolden(game_.Frame(), KelTest::Join({"tests/shell/golden/", name, ".png"}))) << name;
+        EXPECT_TRUE(KelTest::MatchesGolden(game_.CaptureFrame(), KelTest::Join({"tests/shell/golden/", name, ".png"}))) << name;
         game_.Windows().CloseWindow(name, true);
         game_.WaitIdle();
     }

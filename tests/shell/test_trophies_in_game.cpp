@@ -34,6 +34,8 @@
 
 using KelTest::GameDriver;
 
+KEL_TEST_GAME_ROOT();
+
 namespace {
 
 constexpr const char* kJoker01 = "achievements_txt_joker01_name";
@@ -104,8 +106,13 @@ TEST(TrophiesInGame, ACounterTrophyIsAnnouncedAndPaidOnceAcrossTwoStarts)
         EXPECT_FALSE(game.IsShown("trophy_get"));
     }
     {
-        GameDriver game(std::string(), true);
-        ASSERT_TRUE(game.Started());
+        KelTest::GameOptions options;
+        options.skipSplashes = true;
+        options.keepUserData = true;
+        GameDriver game(options);
+        ASSERT_EQ(game.Start(), 1);
+        ASSERT_TRUE(game.WaitUntilRunning());
+        ASSERT_TRUE(game.WaitIdle());
         ASSERT_NE(GetCurrentPlayer(), nullptr);
         EXPECT_EQ(Player().GetCounters().GetInt("player_joker_counter"), 2);
         EXPECT_EQ(Player().GetCounters().GetInt("player_money"), paid);
@@ -268,7 +275,7 @@ TEST_F(TrophyWindowsTest, TheListAndThePopupLookAsCommitted)
     ASSERT_TRUE(game_.WaitShown("trophy"));
     game_.MoveTo(1, 1);
     game_.Passes(2);
-    EXPECT_TRUE(KelTest::MatchesGolden(game_.Frame(), "tests/shell/golden/trophy_list.png"));
+    EXPECT_TRUE(KelTest::MatchesGolden(game_.CaptureFrame(), "tests/shell/golden/trophy_list.png"));
     game_.Windows().CloseAll(true);
     game_.WaitIdle();
     auto* popup = dynamic_cast<gcWindow_TrophyGet*>(game_.Find("trophy_get"));
@@ -277,7 +284,7 @@ TEST_F(TrophyWindowsTest, TheListAndThePopupLookAsCommitted)
     game_.Windows().QueueWindow("trophy_get", false);
     ASSERT_TRUE(game_.WaitShown("trophy_get"));
     game_.Passes(2);
-    EXPECT_TRUE(KelTest::MatchesGolden(game_.Frame(), "tests/shell/golden/trophy_get.png"));
+    EXPECT_TRUE(KelTest::MatchesGolden(game_.CaptureFrame(), "tests/shell/golden/trophy_get.png"));
 }
 
 } // namespace

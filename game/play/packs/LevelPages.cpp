@@ -109,6 +109,8 @@ void gPages_Level::OnItemClick(KEL::KCPagesItem* item)
         return;
     if (IsHardMode(player)) {
         const gPackProgress* progress = FindProgress();
+        if (!progress)
+            return;
         if (index != 0 && static_cast<int64_t>(index) != static_cast<int64_t>(progress->GetLastLevel()) + 1)
             return;
         // Level 0 of a pack already under way starts the pack over, which

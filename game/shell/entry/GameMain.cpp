@@ -126,8 +126,6 @@ int32_t OnAppInit(uintptr_t)
     if (!RegisterLanguageResources(kResourceListKey))
         return kInitFailed;
     EntryState& entry = Entry();
-    // A run always begins by loading, also a second run in one process.
-    entry.gameState = 0;
     entry.loadingScreen = new gcLoadingScreen(entry.job);
     entry.loadingScreen->RestoreTextures();
     entry.loadingScreen->Start();
@@ -204,16 +202,10 @@ int32_t OnAppCloseRequest(uintptr_t)
     return 1;
 }
 
-// A file named by the edition, opened by the desktop when the game ends:
-// only a relative path without "..", naming an existing file below the
-// start folder, so data cannot make the desktop open anything else.
 void OpenEditionFile(const char* key)
 {
-    const std::string value = GetEdition().GetString(key);
-    if (value.empty() || !KEL::IsConfinedName(value))
-        return;
-    const std::string path = KEL::GetPaths().GetBasePath() + value;
-    if (KEL::GetPathKind(path) == KEL::kPathFile)
+    const std::string path = EditionFileToOpen(GetEdition().GetString(key));
+    if (!path.empty())
         KEL::OpenUrl(path);
 }
 
@@ -320,6 +312,14 @@ int FailLoading(KEL::KC_LOADER* loader)
 
 } // namespace
 
+std::string EditionFileToOpen(const std::string& value)
+{
+    if (value.empty() || !KEL::IsConfinedName(value))
+        return std::string();
+    const std::string path = KEL::GetPaths().GetBasePath() + value;
+    return KEL::GetPathKind(path) == KEL::kPathFile ? path : std::string();
+}
+
 int LoadingJob(KEL::KC_LOADER* loader)
 {
     loader->SetProgress(10);
@@ -343,6 +343,11 @@ int LoadingJob(KEL::KC_LOADER* loader)
 int32_t BeginGame()
 {
     EntryState& entry = Entry();
+    // Every run starts loading, whatever an earlier run of this process
+    // (a test's, a benchmark's) left behind.
+    entry.gameState = 0;
+    entry.loadingScreen = nullptr;
+    entry.pendingError.clear();
     // One atomic lock: a second instance can never slip in between a test
     // and a creation. Without a place for the lock file the game still
     // starts, as it would where locks are not offered.

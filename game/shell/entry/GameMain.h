@@ -46,6 +46,13 @@ int32_t EndGame();
 // and 100 at its end. 1, or -112 when a step failed or a stop was asked.
 int LoadingJob(KEL::KC_LOADER* loader);
 
+// The path the desktop is asked to open for an edition's `url_file` or
+// `exe_file` value when the game ends: the start folder followed by the
+// value, only for a relative path without "..", naming an existing file
+// (not a folder); "" for any other value, which is then not opened, so
+// data cannot make the desktop open anything else.
+std::string EditionFileToOpen(const std::string& value);
+
 // 0 while loading, 1 once the game runs.
 int32_t GetGameState();
 // The loading screen while loading, null before the init callback and

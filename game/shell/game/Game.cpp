@@ -181,7 +181,9 @@ bool gcGame::LoadStartFiles(const std::function<bool()>& stop)
     if (StopRequested(stop))
         return false;
     pugi::xml_document* fonts = RequiredXml(kFontsKey);
-    const bool fontsLoaded = !GetFontMap() || GetFontMap()->LoadFromXml(fonts->child("fonts")) == 1;
+    // The font list is the child `fonts` of the file's root element.
+    const bool fontsLoaded =
+        !GetFontMap() || GetFontMap()->LoadFromXml(fonts->document_element().child("fonts")) == 1;
     ReleaseXml(fonts);
     if (!fontsLoaded || StopRequested(stop))
         return false;

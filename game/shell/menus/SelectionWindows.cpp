@@ -424,6 +424,13 @@ void NR_WINDOW_LEVEL::OnHidden()
 {
     if (levelPages_)
         levelPages_->ReleaseResources();
+    if (reopen_) {
+        reopen_ = false;
+        if (KEL::KCWindowManager* windows = GetManager()) {
+            windows->ShowWindow(GetName(), false);
+            windows->CloseWindow(kBlackScreenWindow, false);
+        }
+    }
 }
 
 void NR_WINDOW_LEVEL::OnButton(int32_t controlId)
@@ -470,11 +477,18 @@ void NR_WINDOW_LEVEL::StartPendingLevel(uintptr_t window)
     if (game && game->StartLevel(self->pendingLevel_, std::string()))
         return;
     // A level that does not start would leave the black screen up with
-    // nothing under it; the level list comes back instead.
-    if (KEL::KCWindowManager* windows = self->GetManager()) {
-        windows->ShowWindow(self->GetName(), false);
-        windows->CloseWindow(kBlackScreenWindow, false);
+    // nothing under it; the level list comes back instead (once its own
+    // hide has ended, when it is still on its way out), and its show takes
+    // the black screen away.
+    KEL::KCWindowManager* windows = self->GetManager();
+    if (!windows)
+        return;
+    if (self->IsShown()) {
+        self->reopen_ = true;
+        return;
     }
+    windows->ShowWindow(self->GetName(), false);
+    windows->CloseWindow(kBlackScreenWindow, false);
 }
 
 void NR_WINDOW_LEVEL::StartLevel(int32_t index)

@@ -167,4 +167,7 @@ private:
     bool hasScorePages_ = false;
     std::unique_ptr<KEL::G_SPRITE> packBackground_;
     int32_t pendingLevel_ = -1;
+    // A level failed to start while the window was still hiding: it shows
+    // itself again once hidden.
+    bool reopen_ = false;
 };

@@ -137,6 +137,10 @@ void LoadLetterboxEars()
     KEL::gResourceRepository->Release(document);
 }
 
+const KEL::G_SPRITE* GetLetterboxEarTile() { return State().tile.get(); }
+
+const KEL::G_SPRITE* GetLetterboxEarLine() { return State().line.get(); }
+
 void ReleaseLetterboxEars()
 {
     LetterboxState& state = State();

@@ -13,6 +13,10 @@
 
 #include <optional>
 
+namespace KEL {
+class G_SPRITE;
+}
+
 // Which bars the screen has, set by ApplyScreenMode.
 struct KSLetterboxBars {
     bool leftRight = false;
@@ -41,6 +45,10 @@ const KSLetterboxBars& GetLetterboxBars();
 // bits 15 and 16), the line in v only (bit 16). Both take their textures
 // at once. Main thread.
 void LoadLetterboxEars();
+// The ear sprites (null before they are read or after they are released):
+// sized for the bars each time the bars are drawn.
+const KEL::G_SPRITE* GetLetterboxEarTile();
+const KEL::G_SPRITE* GetLetterboxEarLine();
 // Gives the ears' textures back and deletes them; nothing when never read.
 void ReleaseLetterboxEars();
 

@@ -33,11 +33,8 @@ gcTutorialObject::gcTutorialObject(KEL::KCEventHub* hub, KEL::KCTutorial* tutori
 
 gcTutorialObject::~gcTutorialObject()
 {
-    // The manager and the tutorial may outlive the bridge; neither keeps
-    // a way back to it. Game shutdown deletes the manager before the game
-    // object (and so the bridge): a manager no longer registered is gone.
-    if (windows_ && windows_ == GetWindowManager())
-        windows_->SetEventCallback(0, nullptr);
+    // The tutorial outlives the game object that owns the bridge (the
+    // window manager goes before it, so it is left alone).
     if (tutorial_)
         tutorial_->SetDelegate(nullptr);
 }

@@ -32,8 +32,8 @@ public:
     // the hub and becomes the window manager's event callback. Any of the
     // three may be null; what is missing is left out.
     gcTutorialObject(KEL::KCEventHub* hub, KEL::KCTutorial* tutorial, KEL::KCWindowManager* windows);
-    // Leaves the hub and clears the manager's event callback and the
-    // tutorial's delegate.
+    // Leaves the hub and clears the tutorial's delegate. The window manager
+    // is deleted before the game object and is not touched.
     ~gcTutorialObject() override;
     gcTutorialObject(const gcTutorialObject&) = delete;
     gcTutorialObject& operator=(const gcTutorialObject&) = delete;

@@ -1,0 +1,156 @@
+// The tutorial played through in the real game on a fresh user folder:
+// the game mode, the pack and level selection, then the first level of
+// Pack01 by the cards each step leaves usable, until the tutorial is
+// passed. Each step's card pair is checked free and matching when the step
+// opens, and the first level step is compared with a committed picture.
+#include "engine/scene/gui/GuiObject.h"
+#include "engine/scene/tutorial/Tutorial.h"
+#include "engine/scene/tutorial/TutorialStep.h"
+#include "game/play/board/CardsBoard.h"
+#include "game/play/cards/Card.h"
+#include "game/play/cards/Deck.h"
+#include "game/play/level/Gameplay.h"
+#include "game/play/progress/PlayerSolitaire.h"
+#include "game/play/table/CardTable.h"
+#include "game/shell/menus/SelectionWindows.h"
+#include "tests/support/GameDriver.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using KelTest::GameDriver;
+
+KEL_TEST_GAME_ROOT();
+
+namespace {
+
+KEL::KCTutorial& Tutorial()
+{
+    return *GetTutorial();
+}
+
+gcCardsBoard& Board()
+{
+    return GetGame()->GetGameplay()->GetBoard();
+}
+
+bool WaitStep(GameDriver& game, int32_t index)
+{
+    return game.RunUntil([&] { return Tutorial().GetCurrentIndex() == index && game.NoTransitions(); });
+}
+
+// Both cards lie on the table with nothing over them, and they match.
+::testing::AssertionResult FreeMatchingPair(int32_t a, int32_t b)
+{
+    const gcCard* first = GameDriver::Card(a);
+    const gcCard* second = GameDriver::Card(b);
+    if (!first || !second)
+        return ::testing::AssertionFailure() << "no card " << (first ? b : a);
+    for (const gcCard* card : {first, second}) {
+        if (!card->GetDesc().free || card->GetDesc().removed)
+            return ::testing::AssertionFailure() << "card " << card->GetDesc().id << " is not free";
+    }
+    if (!Board().GetDeck().Matches(first, second))
+        return ::testing::AssertionFailure() << "cards " << a << " and " << b << " do not match";
+    return ::testing::AssertionSuccess();
+}
+
+// Clicks both cards of a pair, then lets them fly off.
+void PlayPair(GameDriver& game, int32_t a, int32_t b)
+{
+    ASSERT_TRUE(game.ClickCard(a));
+    ASSERT_TRUE(game.ClickCard(b));
+    ASSERT_TRUE(game.WaitIdle());
+}
+
+TEST(TutorialRun, EveryStepPlayedUntilTheTutorialIsPassed)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.Started());
+    gPlayer_Solitaire* player = GetCurrentPlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_FALSE(player->GetPassedTutorial());
+    ASSERT_EQ(Tutorial().GetStepCount(), 9);
+
+    // 0: the game mode, where only easy works.
+    ASSERT_TRUE(game.Click("title", 1));
+    ASSERT_TRUE(game.WaitShown("mode_select"));
+    ASSERT_TRUE(WaitStep(game, 0));
+    KEL::KCWindow* mode = game.Find("mode_select");
+    EXPECT_FALSE(mode->GetGui()->FindById(1)->IsEnabled());
+    EXPECT_FALSE(mode->GetGui()->FindById(3)->IsEnabled());
+    EXPECT_TRUE(mode->GetGui()->FindById(2)->IsEnabled());
+    ASSERT_TRUE(game.Click("mode_select", 2));
+
+    // 1: the pack selection, without its way back.
+    ASSERT_TRUE(game.WaitShown("packs"));
+    ASSERT_TRUE(WaitStep(game, 1));
+    auto* packs = dynamic_cast<gcWindow_Pack*>(game.Find("packs"));
+    ASSERT_NE(packs, nullptr);
+    EXPECT_FALSE(packs->GetGui()->FindById(1)->IsEnabled());
+    ASSERT_TRUE(game.ClickItem(packs->GetPages().GetItems()[0]));
+
+    // 2: the level selection; the back button works again.
+    ASSERT_TRUE(game.WaitShown("levels"));
+    ASSERT_TRUE(WaitStep(game, 2));
+    EXPECT_TRUE(packs->GetGui()->FindById(1)->IsEnabled());
+    auto* levels = dynamic_cast<NR_WINDOW_LEVEL*>(game.Find("levels"));
+    ASSERT_NE(levels, nullptr);
+    ASSERT_TRUE(game.ClickItem(levels->GetLevelPages()->GetItems()[0]));
+
+    // 3: the first pair, once the cards have flown in.
+    ASSERT_TRUE(game.RunUntil([] { return GetGame()->GetGameplay()->IsLoaded(); }));
+    ASSERT_TRUE(game.WaitIdle());
+    ASSERT_TRUE(WaitStep(game, 3));
+    EXPECT_TRUE(KelTest::MatchesGolden(game.Frame(), "tests/shell/golden/menus/tutorial_step_3.png"));
+    EXPECT_TRUE(FreeMatchingPair(1, 2));
+    ASSERT_NO_FATAL_FAILURE(PlayPair(game, 1, 2));
+
+    // 4: a deal from the add deck.
+    ASSERT_TRUE(WaitStep(game, 4));
+    const KEL::KS_VEC2f stock = Board().GetTable().GetStock().GetPosition();
+    game.ClickAt(static_cast<int>(std::lround(stock.x)), static_cast<int>(std::lround(stock.y)));
+    ASSERT_TRUE(game.WaitIdle());
+
+    // 5: a board card with the slot card (named -1 by the step).
+    ASSERT_TRUE(WaitStep(game, 5));
+    EXPECT_TRUE(FreeMatchingPair(6, -1));
+    ASSERT_NO_FATAL_FAILURE(PlayPair(game, 6, -1));
+
+    // 6: the joker button, then the card it turns into a joker.
+    ASSERT_TRUE(WaitStep(game, 6));
+    ASSERT_TRUE(game.Click("HUD_buttons", 3));
+    ASSERT_TRUE(GetGame()->GetGameplay()->IsJokerArmed());
+    ASSERT_TRUE(game.ClickCard(7));
+    ASSERT_TRUE(game.WaitIdle());
+
+    // 7: the joker with another card.
+    ASSERT_TRUE(WaitStep(game, 7));
+    EXPECT_TRUE(FreeMatchingPair(7, 5));
+    ASSERT_NO_FATAL_FAILURE(PlayPair(game, 7, 5));
+
+    // 8: any pair; completing it passes the tutorial.
+    ASSERT_TRUE(WaitStep(game, 8));
+    const gcCard* first = nullptr;
+    const gcCard* second = nullptr;
+    for (const gcCard* a : Board().GetDeck().GetCards()) {
+        for (const gcCard* b : Board().GetDeck().GetCards()) {
+            if (!first && a != b && a->GetDesc().free && b->GetDesc().free && !a->GetDesc().removed &&
+                !b->GetDesc().removed && Board().GetDeck().Matches(a, b)) {
+                first = a;
+                second = b;
+            }
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    ASSERT_NO_FATAL_FAILURE(PlayPair(game, first->GetDesc().id, second->GetDesc().id));
+    EXPECT_TRUE(player->GetPassedTutorial());
+    EXPECT_EQ(Tutorial().GetCurrentStep(), nullptr);
+    EXPECT_NE(KelTest::ReadFile(GameDriver::PlayersFile()).find("passed_tutorial=\"true\""), std::string::npos);
+}
+
+} // namespace
