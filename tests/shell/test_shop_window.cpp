@@ -142,7 +142,9 @@ protected:
     GameDriver game_;
 };
 
-// The purchase rules through the game's commands.
+// The purchase rules through the game's commands. The trophies count as
+// reached, so no bonus changes the money and no announcement queues ahead
+// of the purchase's own window.
 TEST_F(ShopTest, CommandRows)
 {
     struct Row {
@@ -151,25 +153,28 @@ TEST_F(ShopTest, CommandRows)
         int32_t slots;
         const char* command;
         const char* counter;
-        int32_t counterAfter;
+        int32_t gained;
         int32_t moneyAfter;
         const char* window; // shown afterwards, or ""
         const char* sound;  // started, or ""
     };
-    // Defaults: one joker, reshuffle and undo each; two slots.
     const Row rows[] = {
-        {"enough, thanks", 1000, 2, "buy_thanks player_joker_amount", "player_joker_amount", 2, 850, "purchase_success",
+        {"enough, thanks", 1000, 2, "buy_thanks player_joker_amount", "player_joker_amount", 1, 850, "purchase_success",
          "success_purchase_open"},
-        {"enough, plain", 1000, 2, "buy player_shuffle_amount", "player_shuffle_amount", 2, 900, "", ""},
-        {"too little, plain", 10, 2, "buy player_joker_amount", "player_joker_amount", 1, 10, "", ""},
-        {"too little, fail", 10, 2, "buy_fail player_shuffle_amount", "player_shuffle_amount", 1, 10,
+        {"enough, plain", 1000, 2, "buy player_shuffle_amount", "player_shuffle_amount", 1, 900, "", ""},
+        {"too little, plain", 10, 2, "buy player_joker_amount", "player_joker_amount", 0, 10, "", ""},
+        {"too little, fail", 10, 2, "buy_fail player_shuffle_amount", "player_shuffle_amount", 0, 10,
          "money_not_enough", ""},
-        {"too little, force", 10, 2, "buy_force player_undo_amount", "player_undo_amount", 1, 10, "shop_money", ""},
-        {"first slot tier", 2000, 2, "buy player_slots_amount", "player_slots_amount", 3, 1500, "", ""},
-        {"second slot tier", 2000, 3, "buy player_slots_amount", "player_slots_amount", 4, 500, "", ""},
-        {"slots at their limit", 2000, 4, "buy_thanks player_slots_amount", "player_slots_amount", 4, 2000, "", ""},
-        {"exactly the price", 50, 2, "buy player_undo_amount", "player_undo_amount", 2, 0, "", ""},
+        {"too little, force", 10, 2, "buy_force player_undo_amount", "player_undo_amount", 0, 10, "shop_money", ""},
+        {"too little, thanks", 10, 2, "buy_thanks player_undo_amount", "player_undo_amount", 0, 10, "", ""},
+        {"first slot tier", 2000, 2, "buy player_slots_amount", "player_slots_amount", 1, 1500, "", ""},
+        {"second slot tier", 2000, 3, "buy player_slots_amount", "player_slots_amount", 1, 500, "", ""},
+        {"slots at their limit", 2000, 4, "buy_thanks player_slots_amount", "player_slots_amount", 0, 2000, "", ""},
+        {"exactly the price", 50, 2, "buy player_undo_amount", "player_undo_amount", 1, 0, "", ""},
+        {"an unknown item", 1000, 2, "buy_thanks player_nothing", "player_nothing", 0, 1000, "", ""},
     };
+    for (KEL::G_TROPHY* trophy : GetTrophyList()->GetTrophies())
+        trophy->SetReached(true);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         game_.Windows().CloseAll(true);
@@ -177,17 +182,17 @@ TEST_F(ShopTest, CommandRows)
         Player().SetDefaults();
         Player().SetCounter("player_money", row.money);
         Player().SetCounter("player_slots_amount", row.slots);
+        const int32_t before = Counter(row.counter);
         QuietSounds();
         GetGame()->OnCommand(row.command);
-        EXPECT_EQ(Counter(row.counter), row.counterAfter);
+        EXPECT_EQ(Counter(row.counter), before + row.gained);
         EXPECT_EQ(Counter("player_money"), row.moneyAfter);
         EXPECT_EQ(SoundStarted("success_purchase_open"), std::string(row.sound) == "success_purchase_open");
         game_.RunUntil([&] { return game_.NoTransitions(); });
         for (const char* window : {"purchase_success", "money_not_enough", "shop_money"})
             EXPECT_EQ(Shown(window), std::string(window) == row.window) << window;
-        const bool bought = row.counterAfter != (std::string(row.counter) == "player_slots_amount" ? row.slots : 1);
-        if (bought) {
-            EXPECT_EQ(SavedCounter(row.counter), row.counterAfter);
+        if (row.gained) {
+            EXPECT_EQ(SavedCounter(row.counter), before + row.gained);
             EXPECT_EQ(SavedCounter("player_money"), row.moneyAfter);
         }
     }
