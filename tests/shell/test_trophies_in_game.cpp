@@ -7,6 +7,8 @@
 #include "engine/foundation/core/TextUtils.h"
 #include "engine/foundation/resources/StringTable.h"
 #include "engine/scene/controls/Button.h"
+#include "engine/scene/effects/EffectLibrary.h"
+#include "engine/scene/effects/Particles.h"
 #include "engine/scene/controls/GuiImage.h"
 #include "engine/scene/controls/Label.h"
 #include "engine/scene/gui/GuiRoot.h"
@@ -285,6 +287,25 @@ TEST_F(TrophyWindowsTest, TheListAndThePopupLookAsCommitted)
     ASSERT_TRUE(game_.WaitShown("trophy_get"));
     game_.Passes(2);
     EXPECT_TRUE(KelTest::MatchesGolden(game_.CaptureFrame(), "tests/shell/golden/trophy_get.png"));
+}
+
+} // namespace
+
+namespace {
+
+// The score popup's effect follows the popup and starts with its show.
+TEST(EffectsInGame, TheScorePopupStartsItsEffectWhereThePopupIs)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.Started());
+    KEL::KCWindow* popup = game.Find("gameplay_score");
+    ASSERT_NE(popup, nullptr);
+    KEL::KCParticles* effect = GetEffectLibrary()->Find("score_burst");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetTransform()->parent, popup->GetTransform());
+    EXPECT_FALSE(effect->GetSystem()->IsRunning());
+    game.Windows().QueueWindow("gameplay_score", false);
+    EXPECT_TRUE(effect->GetSystem()->IsRunning());
 }
 
 } // namespace
