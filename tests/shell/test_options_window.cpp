@@ -4,11 +4,15 @@
 // window as committed.
 #include "engine/foundation/core/EventHub.h"
 #include "engine/foundation/soundgroups/SoundLibrary.h"
+#include "engine/foundation/app/Application.h"
+#include "engine/foundation/render/Renderer.h"
+#include "engine/foundation/window/NativeWindow.h"
 #include "engine/scene/controls/CheckBox.h"
 #include "engine/scene/controls/SimpleSlider.h"
 #include "engine/scene/gui/GuiRoot.h"
 #include "game/play/progress/PlayerSolitaire.h"
 #include "game/play/state/GameState.h"
+#include "game/shell/game/Game.h"
 #include "game/shell/periphery/OptionsWindow.h"
 #include "game/shell/settings/ScreenMode.h"
 #include "tests/support/GameDriver.h"
@@ -290,6 +294,73 @@ TEST_F(OptionsWindowTest, TheWindowLooksAsCommitted)
     game_.MoveTo(1, 1);
     game_.Passes(2);
     EXPECT_TRUE(KelTest::MatchesGolden(game_.CaptureFrame(), "tests/shell/golden/options.png"));
+}
+
+} // namespace
+
+namespace {
+
+// Options set through the window, OK, quit, and the game started again
+// over the saved files: every option is applied again from the profile and
+// the settings.
+TEST(OptionsAcrossARestart, EveryOptionComesBack)
+{
+    {
+        GameDriver game;
+        ASSERT_TRUE(game.Started());
+        game.Windows().ShowWindow("options", false);
+        ASSERT_TRUE(game.WaitShown("options"));
+        auto* options = dynamic_cast<NR_WINDOW_OPTIONS*>(game.Find("options"));
+        ASSERT_NE(options, nullptr);
+        gPlayer_Solitaire* player = GetCurrentPlayer();
+        ASSERT_NE(player, nullptr);
+        KEL::KC_GUI_ROOT* gui = options->GetGui();
+        // The sliders as a drag leaves them, then the window's own buttons.
+        dynamic_cast<KEL::KC_GUI_SIMPLE_SLIDER*>(gui->FindById(kSoundVolume))->SetValue(0.25f);
+        options->OnButton(kSoundVolume);
+        dynamic_cast<KEL::KC_GUI_SIMPLE_SLIDER*>(gui->FindById(kMusicVolume))->SetValue(0.75f);
+        options->OnButton(kMusicVolume);
+        dynamic_cast<KEL::KC_GUI_CHECKBOX5*>(gui->FindById(kFullscreen))->SetChecked(true, true);
+        options->OnButton(kFullscreen);
+        dynamic_cast<KEL::KC_GUI_CHECKBOX5*>(gui->FindById(kGameCursor))->SetChecked(false, true);
+        options->OnButton(kGameCursor);
+        options->GetFacesList()->OnItemClick(options->GetFacesList()->GetItems()[1]);
+        player->SetCounter("player_faces_id", options->GetFacesList()->GetSelectedId());
+        options->GetBacksList()->OnItemClick(options->GetBacksList()->GetItems()[3]);
+        player->SetCounter("player_back_id", options->GetBacksList()->GetSelectedId());
+        game.MoveTo(1, 1);
+        ASSERT_TRUE(game.Click("options", kOk));
+        ASSERT_TRUE(game.WaitClosed("options"));
+        EXPECT_EQ(game.Close(), 100500);
+    }
+    KelTest::GameOptions options;
+    options.skipSplashes = true;
+    options.keepUserData = true;
+    options.desktop = KEL::KS_POINT{1280, 1024};
+    GameDriver game(options);
+    ASSERT_EQ(game.Start(), 1);
+    ASSERT_TRUE(game.WaitUntilRunning());
+    ASSERT_TRUE(game.WaitIdle());
+    gPlayer_Solitaire* player = GetCurrentPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FLOAT_EQ(player->GetSoundVolume(), 0.25f);
+    EXPECT_FLOAT_EQ(player->GetMusicVolume(), 0.75f);
+    EXPECT_FLOAT_EQ(GroupVolume("sounds"), 0.25f);
+    EXPECT_FLOAT_EQ(GroupVolume("music"), 0.75f);
+    EXPECT_TRUE(IsFullscreen());
+    // The mode the game asked for, and the user copy of the settings.
+    EXPECT_TRUE(KEL::KCApplication::Get()->IsFullscreen());
+    EXPECT_TRUE(KEL::gRenderer->IsFullscreen());
+    const std::string settings = KelTest::ReadFile(GameDriver::UserFolder() / "game.plist");
+    const size_t key = settings.find("<key>fullscreen</key>");
+    ASSERT_NE(key, std::string::npos) << settings;
+    EXPECT_EQ(settings.compare(settings.find('<', key + 21), 5, "<true"), 0) << settings.substr(key, 60);
+    ASSERT_NE(KEL::gNativeWindow, nullptr);
+    EXPECT_TRUE(KEL::gNativeWindow->IsSystemCursorShown());
+    EXPECT_FALSE(GetGame()->GetCursor().IsEnabled());
+    EXPECT_EQ(player->GetCounters().GetInt("player_faces_id"), 1);
+    EXPECT_EQ(GetGame()->GetCardSheet().GetBackId(), 3);
+    EXPECT_EQ(GetGame()->GetCardSheet().GetTexture(), player->GetFacesTexture());
 }
 
 } // namespace
