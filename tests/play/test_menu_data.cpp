@@ -245,7 +245,8 @@ TEST(MenuData, WindowSettingsTheClassesRead)
           {"sound_strike", "level_strike"},
           {"sound_spare", "level_spare"},
           {"sound_other", "level_other"},
-          {"sound_bonus", "bonus"}}},
+          {"sound_bonus", "bonus"},
+          {"particles", "score_burst"}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
@@ -253,7 +254,7 @@ TEST(MenuData, WindowSettingsTheClassesRead)
         std::map<std::string, std::string> entries;
         for (const pugi::xml_node item : document->document_element().child("settings").children())
             entries.emplace(item.attribute("key").value(), item.attribute("value").value());
-        EXPECT_EQ(entries, row.entries) << "no particles: the effect is connected elsewhere";
+        EXPECT_EQ(entries, row.entries);
     }
 
     auto score = ReadShipped(kWindows / "gameplay_score.xml");

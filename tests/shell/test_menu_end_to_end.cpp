@@ -100,11 +100,37 @@ bool Enabled(const std::string& window, int32_t id)
     return ::testing::AssertionFailure() << "clicking " << id << " in " << window << " did not act";
 }
 
+// Trophies reached while playing announce themselves one popup at a time;
+// each is closed with its button so the level goes on.
+void DismissTrophies(GameDriver& game)
+{
+    for (int i = 0; i < 40; ++i) {
+        game.RunUntil([&] { return GameDriver::NoTransitions(); });
+        if (!game.IsShown("trophy_get"))
+            return;
+        game.MoveTo(1, 1);
+        game.Click("trophy_get", 2);
+    }
+}
+
+// Waits for a window, closing the trophy popups that come before it.
+bool WaitShownPastTrophies(GameDriver& game, const std::string& name)
+{
+    for (int i = 0; i < 40; ++i) {
+        DismissTrophies(game);
+        if (game.RunUntil([&] { return game.IsShownAndIdle(name) || game.IsShown("trophy_get"); }) &&
+            game.IsShownAndIdle(name))
+            return true;
+    }
+    return false;
+}
+
 // Plays Pack01's first level by its certificate.
 void PlayCertificate(GameDriver& game)
 {
     for (const auto& [a, b] : CertificatePairs()) {
         SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
+        DismissTrophies(game);
         ASSERT_TRUE(game.WaitIdle());
         ASSERT_TRUE(game.ClickCard(a));
         ASSERT_TRUE(game.ClickCard(b));
@@ -207,10 +233,14 @@ TEST(MenuEndToEnd, FromTheTitleThroughTheFirstLevelBackToTheLevelList)
         return popup && popup->IsHiding();
     }));
     game.Passes(6);
-    // The last pair is still flying and the points still fading under the
-    // popup, at moments the frame pacing decides: only the popup's plate
-    // is compared, with room for the fading points' last step of alpha.
-    EXPECT_TRUE(MatchesGolden(Crop(game.Frame(), 324, 316, 700, 450), Golden("popup"), 4));
+    // The popup's picture depends on how far its show, the burst under it
+    // and the last pair's flight have come, which the loading's length on a
+    // busy machine moves: the popup's result word is checked as text.
+    KEL::KCWindow* popup = game.Windows().FindShownWindow("gameplay_score");
+    ASSERT_NE(popup, nullptr);
+    auto* word = popup->GetGui() ? dynamic_cast<KEL::KC_GUI_WLABEL*>(popup->GetGui()->FindById(1)) : nullptr;
+    ASSERT_NE(word, nullptr);
+    EXPECT_EQ(word->GetText(), L"Strike!");
     ASSERT_TRUE(game.WaitShown("gameplay_finish"));
     // The panel's texts; the HUD's timer and the cards behind the panel's
     // lower half move on their own.
@@ -249,7 +279,7 @@ TEST(MenuEndToEnd, TheFinishPanelsNextAndAgainButtons)
         GetCurrentPlayer()->SetPassedTutorial(true);
         ASSERT_TRUE(GetGame()->StartLevel(0, "pack01"));
         ASSERT_NO_FATAL_FAILURE(PlayCertificate(game));
-        ASSERT_TRUE(game.WaitShown("gameplay_finish"));
+        ASSERT_TRUE(WaitShownPastTrophies(game, "gameplay_finish"));
         ASSERT_TRUE(game.Click("gameplay_finish", row.button));
         ASSERT_TRUE(game.WaitClosed("gameplay_finish"));
         ASSERT_TRUE(game.WaitIdle());

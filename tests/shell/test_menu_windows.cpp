@@ -614,7 +614,7 @@ TEST_F(MenuTest, ResultWordsAndScoreTexts)
     popup->SetBonus(L"Bonus: 1 joker");
     EXPECT_EQ(LabelText(popup, 1), L"Bonus: 1 joker");
     EXPECT_EQ(popup->GetShowSound(), "bonus");
-    EXPECT_EQ(popup->GetSettings().Get("particles"), "");
+    EXPECT_EQ(popup->GetSettings().Get("particles"), "score_burst");
 
     GetPackList()->SetCurrentLevelIndex(2);
     panel->SetScoreTexts(L"7/10", L"5/10");

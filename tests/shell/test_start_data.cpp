@@ -124,7 +124,8 @@ TEST_P(StartData, EveryKeyWindowTextAndSoundExists)
         windows.insert(root.attribute("_name").value());
         for (const pugi::xpath_node& label : root.select_nodes("//WLABEL[@TEXT]")) {
             const std::string text = label.node().attribute("TEXT").value();
-            if (!text.empty()) {
+            // Digits and punctuation (a count the code fills in) are no key.
+            if (text.find_first_not_of("0123456789 .,:;!?+-/%()") != std::string::npos) {
                 EXPECT_TRUE(strings.count(text)) << file.filename() << ": text " << text;
             }
         }

@@ -59,12 +59,26 @@ bool WaitStep(GameDriver& game, int32_t index)
     return ::testing::AssertionSuccess();
 }
 
+// The trophies a move reaches announce themselves one popup at a time;
+// each is closed with its button, then the level comes to rest.
+::testing::AssertionResult WaitIdlePastTrophies(GameDriver& game)
+{
+    for (int i = 0; i < 40; ++i) {
+        game.RunUntil([&] { return GameDriver::NoTransitions(); });
+        if (!game.IsShown("trophy_get"))
+            break;
+        game.MoveTo(1, 1);
+        game.Click("trophy_get", 2);
+    }
+    return game.WaitIdle() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "not at rest";
+}
+
 // Clicks both cards of a pair, then lets them fly off.
 void PlayPair(GameDriver& game, int32_t a, int32_t b)
 {
     ASSERT_TRUE(game.ClickCard(a));
     ASSERT_TRUE(game.ClickCard(b));
-    ASSERT_TRUE(game.WaitIdle());
+    ASSERT_TRUE(WaitIdlePastTrophies(game));
 }
 
 TEST(TutorialRun, EveryStepPlayedUntilTheTutorialIsPassed)
@@ -126,7 +140,7 @@ TEST(TutorialRun, EveryStepPlayedUntilTheTutorialIsPassed)
     ASSERT_TRUE(game.Click("HUD_buttons", 3));
     ASSERT_TRUE(GetGame()->GetGameplay()->IsJokerArmed());
     ASSERT_TRUE(game.ClickCard(7));
-    ASSERT_TRUE(game.WaitIdle());
+    ASSERT_TRUE(WaitIdlePastTrophies(game));
 
     // 7: the joker with another card.
     ASSERT_TRUE(WaitStep(game, 7));

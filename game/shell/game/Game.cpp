@@ -17,6 +17,8 @@
 #include "game/play/packs/PackList.h"
 #include "game/play/progress/PackProgress.h"
 #include "game/play/state/GameState.h"
+#include "game/shell/periphery/ShopWindows.h"
+#include "game/shell/periphery/TrophyWindows.h"
 #include "game/shell/players/PlayerList.h"
 #include "game/shell/settings/ScreenMode.h"
 #include "game/shell/settings/UserSettings.h"
@@ -109,9 +111,10 @@ void UpdateSilently(KEL::KCTrophyList& trophies, const std::vector<const char*>&
         trophies.Update(name, value);
 }
 
-KCTrophyValue IntValue(int32_t value)
+KCTrophyValue IntValue(int32_t value, const std::string& name = std::string())
 {
     KCTrophyValue trophy;
+    trophy.name = name;
     trophy.intValue = value;
     return trophy;
 }
@@ -138,11 +141,14 @@ gcGame::gcGame()
     // The card table and the other play objects reach the game's commands
     // through the game-wide handler.
     SetGameCommandHandler(this, &SendToGame);
+    SetGameHost(this);
 }
 
 gcGame::~gcGame()
 {
     SetGameCommandHandler(nullptr, nullptr);
+    if (GetGameHost() == this)
+        SetGameHost(nullptr);
     delete gameplay_;
     gameplay_ = nullptr;
     delete tutorialBridge_;
@@ -601,14 +607,16 @@ void gcGame::OnSoundVolumeChanged()
 {
     const gPlayer_Solitaire* player = GetCurrentPlayer();
     if (KEL::KCSoundLibrary* library = GetSoundLibrary())
-        library->SetGroupVolume(kSoundsGroup, (player ? *player : playerTemplate_).GetSoundVolume());
+        library->SetGroupVolume(kSoundsGroup, UsableVolume((player ? *player : playerTemplate_).GetSoundVolume(),
+                                                           playerTemplate_.GetSoundVolume()));
 }
 
 void gcGame::OnMusicVolumeChanged()
 {
     const gPlayer_Solitaire* player = GetCurrentPlayer();
     if (KEL::KCSoundLibrary* library = GetSoundLibrary())
-        library->SetGroupVolume(kMusicGroup, (player ? *player : playerTemplate_).GetMusicVolume());
+        library->SetGroupVolume(kMusicGroup, UsableVolume((player ? *player : playerTemplate_).GetMusicVolume(),
+                                                          playerTemplate_.GetMusicVolume()));
 }
 
 void gcGame::OnFullscreenChanged()
@@ -647,7 +655,10 @@ void gcGame::CheckAchievements()
         return;
     trophies->ResetReached();
     for (const CounterTrophies& row : CounterTrophyTable())
-        UpdateSilently(*trophies, row.trophies, IntValue(player->GetCounters().GetInt(row.counter)));
+        // Each counter's value carries the counter's name, as the level
+        // controller sends it, so the trophies it reached stay reached and
+        // pay no bonus again at the next change.
+        UpdateSilently(*trophies, row.trophies, IntValue(player->GetCounters().GetInt(row.counter), row.counter));
     const gPackList* packs = GetPackList();
     const bool easyWon = packs && packs->AreAllPacksWon(gPlayer_Solitaire::kEasyList);
     const bool hardWon = packs && packs->AreAllPacksWon(gPlayer_Solitaire::kHardList);
@@ -687,8 +698,12 @@ void gcGame::AnnounceTrophy(KEL::G_TROPHY* trophy)
     if (!trophy)
         return;
     SubmitLeaderboardScores();
-    // The trophy announcement window ("trophy_get") takes the trophy into
-    // its list and is queued here once the trophy windows exist.
+    KEL::KCWindowManager* windows = GetWindowManager();
+    auto* popup = windows ? dynamic_cast<gcWindow_TrophyGet*>(windows->FindWindow("trophy_get")) : nullptr;
+    if (!popup)
+        return;
+    popup->QueueTrophy(trophy);
+    windows->QueueWindow("trophy_get", false);
 }
 
 void gcGame::SubmitLeaderboardScores()
@@ -756,10 +771,12 @@ void gcGame::OnAdStateChanged(int32_t provider, int32_t state, int32_t value)
         KEL::KCAdManager::Get().CacheAd(provider, value, std::string());
 }
 
-void gcGame::OnOfferwallReward(int32_t, int32_t)
+void gcGame::OnOfferwallReward(int32_t provider, int32_t)
 {
-    // The offerwall window takes the reward once it exists; no provider
-    // ever calls this on this platform.
+    // No provider ever calls this on this platform.
+    KEL::KCWindowManager* windows = GetWindowManager();
+    if (auto* offerwall = windows ? dynamic_cast<gcWindow_Offerwall*>(windows->FindWindow("offerwall")) : nullptr)
+        offerwall->AddReward(provider);
 }
 
 void gcGame::OnGameCenterCallback1()

@@ -21,10 +21,10 @@
 #include "engine/scene/services/Services.h"
 #include "engine/scene/store/StoreItems.h"
 #include "game/play/cards/CardSheet.h"
-#include "game/play/level/GameplayHost.h"
 #include "game/play/progress/OptionsListener.h"
 #include "game/play/progress/PlayerSolitaire.h"
 #include "game/shell/cursor/Cursor.h"
+#include "game/shell/host/GameHost.h"
 
 #include <cstdint>
 #include <functional>
@@ -45,7 +45,7 @@ class gcTutorialObject;
 class gcGame : public gOptionsListener,
                public KEL::KIAdDelegate,
                public KEL::KCGameCenter_Delegate,
-               public gIGameplayHost {
+               public gIGameHost {
 public:
     // Tests watch the commands the game receives; nothing else sets this.
     using CommandObserver = std::function<void(const std::string& command)>;
@@ -94,7 +94,7 @@ public:
     // Textures given back, windows closed and unloaded, everything saved.
     void OnQuit();
 
-    gcGameplay* GetGameplay() const { return gameplay_; }
+    gcGameplay* GetGameplay() const override { return gameplay_; }
     // The tutorial's delegate and the window manager's event callback.
     gcTutorialObject* GetTutorialObject() const { return tutorialBridge_; }
 
@@ -119,7 +119,7 @@ public:
     void BuyItem(const std::string& command);
     // The shop item of that name for the current player's count of it
     // (items named "player_..." have steps); null without a player.
-    KEL::KCStoreItem* FindStoreItem(const std::string& name);
+    KEL::KCStoreItem* FindStoreItem(const std::string& name) override;
     // "store.<item>.<property>": the text of that property of the item;
     // none for any other link, an unknown item or property.
     std::optional<std::string> GetStoreValue(const std::string& link) override;
@@ -129,10 +129,10 @@ public:
 
     // A copy of the template named so, added to the player list; null for
     // an empty name or one the list has.
-    gPlayer_Solitaire* CreatePlayer(const std::wstring& name);
+    gPlayer_Solitaire* CreatePlayer(const std::wstring& name) override;
     // Makes the profile current (null: none), re-applies its options,
     // recomputes the trophies and saves.
-    void SelectPlayer(gPlayer_Solitaire* profile);
+    void SelectPlayer(gPlayer_Solitaire* profile) override;
     // players.xml, then the settings.
     void SaveAll() override;
 
@@ -163,7 +163,7 @@ public:
     void OnGameCenterCallback1() override;
     void OnGameCenterCallback2() override;
 
-    gPlayer_Solitaire& GetPlayerTemplate() { return playerTemplate_; }
+    gPlayer_Solitaire& GetPlayerTemplate() override { return playerTemplate_; }
     gcCursor& GetCursor() { return cursor_; }
     gcCardSheet& GetCardSheet() { return cardSheet_; }
     const KEL::KCStoreItemList& GetStoreItems() const { return storeItems_; }

@@ -4,6 +4,8 @@
 #include "engine/foundation/core/PropertyMap.h"
 #include "engine/foundation/core/TextUtils.h"
 #include "engine/scene/controls/Label.h"
+#include "engine/scene/effects/EffectLibrary.h"
+#include "engine/scene/effects/Particles.h"
 #include "engine/scene/gui/GuiObject.h"
 #include "engine/scene/windows/WindowManager.h"
 #include "game/play/packs/PackInfo.h"
@@ -234,9 +236,13 @@ void NR_FINISH_PANEL::SetScoreTexts(const std::wstring& first, const std::wstrin
 
 void NR_WINDOW_LEVEL_SCORE::OnLoadSettings(const pugi::xml_node& settings)
 {
-    // The `particles` setting is kept; no effect of the library plays it
-    // yet.
     settings_.Load(settings);
+    const std::string particles = settings_.Get("particles");
+    KEL::KCEffectLibrary* effects = GetEffectLibrary();
+    if (particles.empty() || !effects)
+        return;
+    if (KEL::KCParticles* effect = effects->Find(particles))
+        effect->SetParentTransform(GetTransform());
 }
 
 void NR_WINDOW_LEVEL_SCORE::OnShowBegin()
@@ -246,10 +252,13 @@ void NR_WINDOW_LEVEL_SCORE::OnShowBegin()
 
 void NR_WINDOW_LEVEL_SCORE::OnShowStarted()
 {
-    if (showSound_.empty())
-        return;
-    if (gcGame* game = GetGame())
-        game->PlaySound(showSound_);
+    if (!showSound_.empty()) {
+        if (gcGame* game = GetGame())
+            game->PlaySound(showSound_);
+    }
+    const std::string particles = settings_.Get("particles");
+    if (KEL::KCEffectLibrary* effects = GetEffectLibrary(); effects && !particles.empty())
+        effects->Start(particles);
 }
 
 void NR_WINDOW_LEVEL_SCORE::OnShown()

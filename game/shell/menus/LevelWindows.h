@@ -93,11 +93,11 @@ public:
     static const char* TypeName() { return "NR_WINDOW_LEVEL_SCORE"; }
 
     ~NR_WINDOW_LEVEL_SCORE() override = default;
-    // The settings, `particles` among them.
+    // The settings; a `particles` effect follows the window.
     void OnLoadSettings(const pugi::xml_node& settings) override;
     // "level_block_input".
     void OnShowBegin() override;
-    // The show sound (the `particles` setting is kept, not played).
+    // The show sound and the particles.
     void OnShowStarted() override;
     // Closes itself at once: it stays for its show and leaves with its hide.
     void OnShown() override;

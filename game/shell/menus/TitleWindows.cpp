@@ -8,6 +8,7 @@
 #include "engine/scene/controls/Label.h"
 #include "engine/scene/controls/PageNumber.h"
 #include "engine/scene/gui/GuiObject.h"
+#include "engine/scene/services/Services.h"
 #include "engine/scene/tutorial/Tutorial.h"
 #include "engine/scene/tutorial/TutorialStep.h"
 #include "engine/scene/windows/StockWindows.h"
@@ -16,6 +17,8 @@
 #include "game/play/state/GameState.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/menus/MenuSupport.h"
+#include "game/shell/periphery/OptionsWindow.h"
+#include "game/shell/periphery/ShopWindows.h"
 #include "game/shell/players/PlayerList.h"
 
 #include <pugixml.hpp>
@@ -30,6 +33,12 @@ constexpr int32_t kNameEntryHiddenControl = 58;
 constexpr int32_t kTitlePlay = 1;
 constexpr int32_t kTitleExit = 3;
 constexpr int32_t kTitleHelp = 5;
+constexpr int32_t kTitleOptions = 2;
+constexpr int32_t kTitleTrophies = 4;
+constexpr int32_t kTitlePlayers = 6;
+constexpr int32_t kTitleShop = 7;
+constexpr int32_t kTitleOfferwall = 8;
+constexpr int32_t kOfferwallProvider = 9;
 
 void ShowNamed(KEL::KCWindow& self, const char* name)
 {
@@ -96,9 +105,58 @@ void NR_WINDOW_TITLE::OnButton(int32_t controlId)
     case kTitleHelp:
         ShowNamed(*this, "help");
         break;
+    case kTitleOptions:
+    case kTitleShop:
+        OpenWithReturn(controlId);
+        break;
+    case kTitleTrophies:
+        CloseSelf(*this);
+        CloseNamed(*this, "title_top");
+        CloseNamed(*this, "title_logo");
+        ShowNamed(*this, "trophy");
+        break;
+    case kTitlePlayers:
+        ShowNamed(*this, "player_list");
+        break;
+    case kTitleOfferwall:
+        KEL::KCAdManager::Get().ShowOfferwall(kOfferwallProvider);
+        break;
     default:
         break;
     }
+}
+
+void NR_WINDOW_TITLE::OpenWithReturn(int32_t action)
+{
+    CloseSelf(*this);
+    CloseNamed(*this, "title_top");
+    CloseNamed(*this, "title_logo");
+    if (GetCurrentPlayer())
+        ShowWithReturn(action);
+    else
+        AskForName(action);
+}
+
+void NR_WINDOW_TITLE::ShowWithReturn(int32_t action)
+{
+    KEL::KCWindowManager* windows = GetManager();
+    if (!windows)
+        return;
+    if (action == kTitleOptions) {
+        if (auto* options = dynamic_cast<NR_WINDOW_OPTIONS*>(windows->FindWindow("options")))
+            options->AddReturnAction(this, &BackToMainMenu);
+        windows->ShowWindow("options", false);
+    } else if (action == kTitleShop) {
+        if (auto* shop = dynamic_cast<NR_WINDOW_SHOP*>(windows->FindWindow("shop")))
+            shop->AddReturnAction(this, &BackToMainMenu);
+        windows->ShowWindow("shop", false);
+    }
+}
+
+void NR_WINDOW_TITLE::BackToMainMenu(void*)
+{
+    if (gcGame* game = GetGame())
+        game->ShowMainMenu(false);
 }
 
 void NR_WINDOW_TITLE::AskForName(int32_t action)
@@ -127,9 +185,16 @@ void NR_WINDOW_TITLE::OnNameEntered(uintptr_t title, bool accepted, const std::w
 {
     auto* self = reinterpret_cast<NR_WINDOW_TITLE*>(title);
     // A cancelled entry for play leaves the main menu as it is; the edit
-    // box closes itself.
-    if (!accepted || name.empty())
+    // box closes itself. For the options and the shop the title has gone:
+    // the main menu comes back.
+    if (!accepted || name.empty()) {
+        if (!accepted && (self->pendingAction_ == kTitleOptions || self->pendingAction_ == kTitleShop)) {
+            CloseNamed(*self, kNameEntry);
+            if (gcGame* game = GetGame())
+                game->ShowMainMenu(false);
+        }
         return;
+    }
     gcGame* game = GetGame();
     if (!game)
         return;
@@ -146,6 +211,8 @@ void NR_WINDOW_TITLE::ContinueAfterName(int32_t action)
     if (action == kTitlePlay) {
         ShowNamed(*this, "mode_select");
         CloseNamed(*this, "title");
+    } else if (action == kTitleOptions || action == kTitleShop) {
+        ShowWithReturn(action);
     }
 }
 

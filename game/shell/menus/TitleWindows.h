@@ -29,7 +29,8 @@ public:
     // "title_top", then "title_logo".
     void OnShowBegin() override;
     void OnHideStarted() override;
-    // 1 play, 3 exit, 5 help; other ids do nothing.
+    // 1 play, 2 options, 3 exit, 4 trophies, 5 help, 6 players, 7 shop,
+    // 8 the offerwall; other ids do nothing.
     void OnButton(int32_t controlId) override;
 
     // What a name entry continues with once a profile was made (the id of
@@ -40,6 +41,12 @@ private:
     // Shows "player_enter_name" with the title's callbacks.
     void AskForName(int32_t action);
     void ContinueAfterName(int32_t action);
+    // Options (2) and shop (7): the title and its strip and logo leave;
+    // with a player the window shows with the way back to the main menu,
+    // without one a name is asked for first.
+    void OpenWithReturn(int32_t action);
+    void ShowWithReturn(int32_t action);
+    static void BackToMainMenu(void* object);
     static bool ValidateName(uintptr_t title, const std::wstring& name);
     static void OnNameEntered(uintptr_t title, bool accepted, const std::wstring& name);
 

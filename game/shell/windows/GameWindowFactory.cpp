@@ -4,6 +4,10 @@
 #include "game/shell/menus/LevelWindows.h"
 #include "game/shell/menus/SelectionWindows.h"
 #include "game/shell/menus/TitleWindows.h"
+#include "game/shell/periphery/OptionsWindow.h"
+#include "game/shell/periphery/ShopWindows.h"
+#include "game/shell/periphery/TrophyWindows.h"
+#include "game/shell/profiles/PlayersWindow.h"
 
 #include <pugixml.hpp>
 
@@ -27,12 +31,13 @@ FactoryRow RowOf()
 }
 
 // The factory's rows in the order they are tested; each name is compared
-// whole, byte for byte. The rows of the options, players, shop and trophy
-// windows take their places here when those windows exist.
+// whole, byte for byte.
 const FactoryRow kFactoryRows[] = {
     {"NR_WINDOW_TITLE_TOP", &CreateWindowOfType<NR_WINDOW_TITLE_TOP>},
     {"NR_WINDOW_TITLE", &CreateWindowOfType<NR_WINDOW_TITLE>},
+    RowOf<NR_WINDOW_OPTIONS>(),
     RowOf<NR_WINDOW_HELP>(),
+    RowOf<NR_WINDOW_PLAYERS>(),
     {"G_WINDOW_EDITBOX", &CreateWindowOfType<KEL::KCWindow_Editbox>},
     RowOf<NR_WINDOW_LEVEL>(),
     {"G_WINDOW_SIMPLE", &CreateWindowOfType<KEL::KCWindow_Simple>},
@@ -42,6 +47,8 @@ const FactoryRow kFactoryRows[] = {
     RowOf<NR_WINDOW_CREDITS>(),
     RowOf<NR_FINISH_PANEL>(),
     RowOf<NR_WINDOW_LEVEL_SCORE>(),
+    RowOf<NR_WINDOW_SHOP>(),
+    RowOf<gcWindow_TrophyGet>(),
 };
 
 const FactoryRow* FindRow(const char* typeName)
@@ -73,9 +80,12 @@ KCWindow* CreateGameWindow(const pugi::xml_document* document)
 
 void RegisterGameWindowTypes()
 {
-    // The registry itself is made now, with the engine's own types, so
-    // every window file read later finds them. The offerwall, the trophy
-    // list and the trophy announcement are entered here when they exist.
+    // The registry is made first, with the engine's own types, so every
+    // window file read later finds them.
     KEL::KCWindowTypeRegistry::Get();
     RegisterWindowType<gcWindow_Pack>("NR_WINDOW_PACK");
+    static const std::string offerwallTypeName = "GG_WINDOW_OFFERWALL";
+    RegisterWindowType<gcWindow_Offerwall>(offerwallTypeName);
+    RegisterWindowType<gcWindow_Trophy>(std::string("NR_WINDOW_TROPHY"));
+    RegisterWindowType<gcWindow_TrophyGet>(std::string("NR_WINDOW_TROPHY_GET"));
 }
