@@ -15,6 +15,7 @@
 #include "game/play/progress/PlayerSolitaire.h"
 #include "game/play/state/GameState.h"
 #include "game/shell/host/GameHost.h"
+#include "game/shell/periphery/PagedWindows.h"
 
 #include <pugixml.hpp>
 
@@ -208,30 +209,11 @@ void NR_WINDOW_SHOP::OnLoadXml(const pugi::xml_node& root)
     AddBot(&pages_);
 }
 
-void NR_WINDOW_SHOP::OnLoadGui(const pugi::xml_node&)
-{
-    pages_.SetSwipeEnabled(IsMobilePlatform());
-    if (IsMobilePlatform()) {
-        KEL::HideGuiButton(GetGui(), kPreviousPage);
-        KEL::HideGuiButton(GetGui(), kNextPage);
-    } else {
-        KEL::ShowGuiButton(GetGui(), kPreviousPage);
-        KEL::ShowGuiButton(GetGui(), kNextPage);
-    }
-}
+void NR_WINDOW_SHOP::OnLoadGui(const pugi::xml_node&) { SetUpPageTurning(pages_, *this, kPreviousPage, kNextPage); }
 
 void NR_WINDOW_SHOP::OnLoadSettings(const pugi::xml_node& settings)
 {
-    const pugi::xml_attribute texture = settings.attribute("page_number");
-    if (!texture)
-        return;
-    indicator_ = std::make_unique<KEL::KC_PAGE_INDICATOR>(texture.value());
-    if (const pugi::xml_attribute position = settings.attribute("pos")) {
-        const KEL::KS_VEC2f point{std::string(position.value())};
-        indicator_->SetPosition(point.x, point.y);
-    }
-    indicator_->SetParentTransform(GetTransform());
-    indicator_->SetPageCount(pages_.GetPageCount());
+    indicator_ = MakePageIndicator(settings, *this, pages_.GetPageCount());
 }
 
 void NR_WINDOW_SHOP::OnShowBegin()
