@@ -183,6 +183,12 @@ bool IsWindowShown(NativeWindowHandle window)
     return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_SHOWN) != 0;
 }
 
+bool IsWindowDesktopFullscreen(NativeWindowHandle window)
+{
+    SDL_Window* w = ToSdlWindow(window);
+    return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 void SetWindowTitle(NativeWindowHandle window, const std::string& title)
 {
     RunOnMainThread([window, title] {

@@ -53,6 +53,9 @@ void SetWindowWindowed(NativeWindowHandle window, int x, int y, int width, int h
 void ShowWindow(NativeWindowHandle window);
 // Whether the window is shown (false for a null handle).
 bool IsWindowShown(NativeWindowHandle window);
+// Whether the system window is in desktop full screen now (false for a
+// null handle). Main thread.
+bool IsWindowDesktopFullscreen(NativeWindowHandle window);
 void SetWindowTitle(NativeWindowHandle window, const std::string& title);
 // The title the window shows now ("" for a null handle). Main thread.
 std::string GetWindowTitle(NativeWindowHandle window);

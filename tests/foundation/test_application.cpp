@@ -342,6 +342,30 @@ TEST_F(ApplicationTest, VideoModeAskedFromAnotherThreadWaitsForTheMainThread)
     EXPECT_FALSE(gNativeWindow->IsFullscreen());
 }
 
+// The application keeps its mode from one Create to the next (a game run
+// again in the same process). The new window starts in that mode, as the
+// renderer does, so that asking for the same mode again, which changes
+// nothing, leaves all three full screen.
+TEST_F(ApplicationTest, ASecondCreateStartsTheWindowInTheApplicationsMode)
+{
+    ASSERT_EQ(app_->Create(""), 1);
+    app_->SetVideoMode(1024, 768, true, true);
+    ASSERT_TRUE(gNativeWindow->IsDesktopFullscreen());
+    app_->Shutdown();
+
+    ASSERT_EQ(app_->Create(""), 1);
+    app_->SetVideoMode(1024, 768, true, true);
+    EXPECT_TRUE(app_->IsFullscreen());
+    EXPECT_TRUE(gRenderer->IsFullscreen());
+    EXPECT_TRUE(gNativeWindow->IsFullscreen());
+    EXPECT_TRUE(gNativeWindow->KeepsAspect());
+    EXPECT_TRUE(gNativeWindow->IsDesktopFullscreen());
+
+    // Back to the windowed mode the other cases start from.
+    app_->SetVideoMode(1024, 768, false, false);
+    EXPECT_FALSE(gNativeWindow->IsDesktopFullscreen());
+}
+
 // ---------------------------------------------------------------- the window
 
 TEST_F(ApplicationTest, CreateShowsTheWindowOnceTheRendererIsAttached)

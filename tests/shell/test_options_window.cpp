@@ -1,8 +1,11 @@
 // The options window in the headless game: Cancel re-applies every option
 // once, the full-screen row on a small desktop, the way through Help and
-// back, the card lists' radio rule, unusable profile volumes, and the
-// window as committed.
+// back, the card lists' radio rule, unusable profile volumes, the window
+// as committed, and every option, heard and shown, across a restart.
 #include "engine/foundation/core/EventHub.h"
+#include "engine/foundation/resources/ResourceRepository.h"
+#include "engine/foundation/sound/Sound.h"
+#include "engine/foundation/sound/SoundDevice.h"
 #include "engine/foundation/soundgroups/SoundLibrary.h"
 #include "engine/foundation/app/Application.h"
 #include "engine/foundation/render/Renderer.h"
@@ -23,6 +26,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using KelTest::GameDriver;
@@ -300,6 +304,37 @@ TEST_F(OptionsWindowTest, TheWindowLooksAsCommitted)
 
 namespace {
 
+constexpr int kLoopbackRate = 44100;
+// A quarter of a second: "btnclick" lasts 0.08 s, so the mix holds all of
+// it and then silence.
+constexpr int kClickFrames = kLoopbackRate / 4;
+
+// Every sound of the group stopped, so that a mix hears only what the test
+// plays next (the music runs from the start).
+void StopGroup(const char* name)
+{
+    const KEL::KSSoundGroup* group = GetSoundLibrary()->GetGroup(name);
+    ASSERT_NE(group, nullptr) << name;
+    for (const auto& [key, record] : group->records) {
+        if (record.sound)
+            record.sound->Stop();
+    }
+}
+
+// "btnclick" played through the sound groups at the group's volume and
+// mixed on the loopback device from its start to past its end: the RMS of
+// both channels' samples.
+double ButtonClickRms()
+{
+    EXPECT_EQ(GetSoundLibrary()->PlaySound("sounds", "btnclick"), 1);
+    std::vector<int16_t> mix(static_cast<size_t>(kClickFrames) * 2);
+    EXPECT_EQ(KEL::gSoundDevice->RenderLoopback(mix.data(), kClickFrames), 1);
+    double sum = 0.0;
+    for (int16_t sample : mix)
+        sum += static_cast<double>(sample) * static_cast<double>(sample);
+    return std::sqrt(sum / static_cast<double>(mix.size()));
+}
+
 // Options set through the window, OK, quit, and the game started again
 // over the saved files: every option is applied again from the profile and
 // the settings.
@@ -337,6 +372,7 @@ TEST(OptionsAcrossARestart, EveryOptionComesBack)
     options.skipSplashes = true;
     options.keepUserData = true;
     options.desktop = KEL::KS_POINT{1280, 1024};
+    options.soundLoopbackRate = kLoopbackRate;
     GameDriver game(options);
     ASSERT_EQ(game.Start(), 1);
     ASSERT_TRUE(game.WaitUntilRunning());
@@ -347,6 +383,24 @@ TEST(OptionsAcrossARestart, EveryOptionComesBack)
     EXPECT_FLOAT_EQ(player->GetMusicVolume(), 0.75f);
     EXPECT_FLOAT_EQ(GroupVolume("sounds"), 0.25f);
     EXPECT_FLOAT_EQ(GroupVolume("music"), 0.75f);
+    for (const auto& [group, volume] : {std::pair{"sounds", 0.25f}, std::pair{"music", 0.75f}}) {
+        for (const auto& [name, record] : GetSoundLibrary()->GetGroup(group)->records) {
+            ASSERT_NE(record.sound, nullptr) << name;
+            EXPECT_FLOAT_EQ(record.sound->GetGain(), volume) << name;
+        }
+    }
+    // What is heard: the click at the restored volume against the same
+    // click at full volume.
+    ASSERT_NE(KEL::gSoundDevice, nullptr);
+    ASSERT_TRUE(KEL::gSoundDevice->IsOpen());
+    StopGroup("music");
+    StopGroup("sounds");
+    const double quarter = ButtonClickRms();
+    ASSERT_EQ(GetSoundLibrary()->SetGroupVolume("sounds", 1.0f), 1);
+    const double full = ButtonClickRms();
+    ASSERT_EQ(GetSoundLibrary()->SetGroupVolume("sounds", 0.25f), 1);
+    EXPECT_GT(full, 500.0); // clearly heard, not two silences
+    EXPECT_NEAR(quarter / full, 0.25, 0.25 * 0.05) << quarter << " of " << full;
     EXPECT_TRUE(IsFullscreen());
     // The mode the game asked for, and the user copy of the settings.
     EXPECT_TRUE(KEL::KCApplication::Get()->IsFullscreen());
@@ -356,11 +410,22 @@ TEST(OptionsAcrossARestart, EveryOptionComesBack)
     ASSERT_NE(key, std::string::npos) << settings;
     EXPECT_EQ(settings.compare(settings.find('<', key + 21), 5, "<true"), 0) << settings.substr(key, 60);
     ASSERT_NE(KEL::gNativeWindow, nullptr);
+    EXPECT_TRUE(KEL::gNativeWindow->IsFullscreen());
+    EXPECT_TRUE(KEL::gNativeWindow->KeepsAspect());
+    EXPECT_TRUE(KEL::gNativeWindow->IsDesktopFullscreen());
     EXPECT_TRUE(KEL::gNativeWindow->IsSystemCursorShown());
     EXPECT_FALSE(GetGame()->GetCursor().IsEnabled());
     EXPECT_EQ(player->GetCounters().GetInt("player_faces_id"), 1);
     EXPECT_EQ(GetGame()->GetCardSheet().GetBackId(), 3);
     EXPECT_EQ(GetGame()->GetCardSheet().GetTexture(), player->GetFacesTexture());
+    // The sheet draws the second face set, not the first one standing in.
+    KEL::KCResourceRepository* repository = KEL::gResourceRepository;
+    KEL::KCTexture* first = repository->GetTexture(GetCardFaceFile(0));
+    KEL::KCTexture* second = repository->GetTexture(GetCardFaceFile(1));
+    EXPECT_EQ(GetGame()->GetCardSheet().GetTexture(), second);
+    EXPECT_NE(first, second);
+    repository->ReleaseTexture(first);
+    repository->ReleaseTexture(second);
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 //     options.files["game.plist"] = "...";           // replaced for this run
 //     options.files["data/share/fx"] = std::nullopt;  // left out
 //     options.arguments = {"-level", "Pack01/level01.xml"};
+//     options.soundLoopbackRate = 44100;            // mixed by the test itself
 //
 // The commands the game object receives are logged through its observer
 // hook (Commands()); message boxes are captured (Messages()).
@@ -201,6 +202,10 @@ struct GameOptions {
     // Presses a key in every frame while the loading screen shows, as an
     // impatient player does, so the splashes do not hold the start up.
     bool skipSplashes = false;
+    // Above 0: the sound device opens as OpenAL Soft's loopback device at
+    // this rate, so the test mixes what the game plays itself
+    // (KEL::gSoundDevice->RenderLoopback). 0: the null device.
+    int soundLoopbackRate = 0;
 };
 
 class GameDriver {
@@ -247,6 +252,7 @@ public:
         CleanUp();
         SetLoadingJobForTesting(nullptr);
         SetScreenModeDesktop(std::nullopt);
+        KEL::KCApplication::Get()->SetSoundLoopbackRate(0);
         KEL::Platform::SetMessageCapture({});
     }
     GameDriver(const GameDriver&) = delete;
@@ -266,6 +272,7 @@ public:
         KEL::ParseCommandLine(static_cast<int>(pointers.size()), pointers.data(), *options_map_);
         KEL::gCommandLineOptions = options_map_;
         started_ = true;
+        KEL::KCApplication::Get()->SetSoundLoopbackRate(options_.soundLoopbackRate);
         const int32_t result = BeginGame();
         if (result != 1) {
             ended_ = true;

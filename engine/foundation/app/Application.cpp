@@ -62,7 +62,11 @@ int KCApplication::Create(const std::string& title)
     title_ = title;
     gInput = new KCInput;
     gNativeWindow = new KCNativeWindow;
-    gNativeWindow->SetSize(designWidth_, designHeight_);
+    // The window starts in the application's mode, as the renderer does
+    // below: a later SetVideoMode that asks for the same mode changes
+    // nothing, so a window left in its own default would stay windowed
+    // while the application and the renderer are full screen.
+    gNativeWindow->SetMode(designWidth_, designHeight_, fullscreen_, keepAspect_);
     if (Platform::Image icon; !iconFile_.empty() && Platform::LoadImageFile(iconFile_, icon))
         gNativeWindow->SetIcon(std::move(icon));
     // Hidden until the renderer is attached and the mode is set, so the
@@ -85,7 +89,9 @@ int KCApplication::Create(const std::string& title)
     gNativeWindow->Show();
     gFrameClock = new KCFrameClock(&gFrameDelta);
     gSoundDevice = new KCSoundDevice;
-    if (gSoundDevice->Open() != 1)
+    const int opened =
+        soundLoopbackRate_ > 0 ? gSoundDevice->OpenLoopback(soundLoopbackRate_) : gSoundDevice->Open();
+    if (opened != 1)
         gNativeWindow->ShowMessage("Warning",
                                    "No sound device has been detected. The game will continue without audio.");
     gResourceRepository = new KCResourceRepository;

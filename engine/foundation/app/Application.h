@@ -43,6 +43,12 @@ public:
     // The picture file the window gets as its icon when Create makes it
     // (ignored when it does not decode).
     void SetIconFile(const std::string& path) { iconFile_ = path; }
+    // For tests that measure what the game plays: a rate above 0 makes
+    // Create open the sound device as OpenAL Soft's loopback device at that
+    // rate (16-bit stereo, mixed only when KCSoundDevice::RenderLoopback
+    // asks); 0, the default, opens the system's default device.
+    void SetSoundLoopbackRate(int frequency) { soundLoopbackRate_ = frequency; }
+    int GetSoundLoopbackRate() const { return soundLoopbackRate_; }
     // Stops the sound thread and deletes the platform objects. Returns 1.
     int Shutdown();
     // Switches the window and then the renderer (on the main thread; asked
@@ -92,6 +98,7 @@ private:
     int designHeight_ = 768;
     int drawCap_ = 60;
     int updateCap_ = 0;
+    int soundLoopbackRate_ = 0;
     // Time since the start of each step's one-second window.
     uint32_t drawAccumulatorMs_ = 0;
     uint32_t updateAccumulatorMs_ = 0;

@@ -83,6 +83,11 @@ void KCNativeWindow::SetMode(int width, int height, bool fullscreen, bool keepAs
     UpdateLetterbox();
 }
 
+bool KCNativeWindow::IsDesktopFullscreen() const
+{
+    return Platform::IsWindowDesktopFullscreen(handle_);
+}
+
 void KCNativeWindow::UpdateLetterbox()
 {
     if (!fullscreen_)

@@ -58,6 +58,10 @@ public:
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
     bool IsFullscreen() const { return fullscreen_; }
+    // Whether the system window itself is in desktop full screen now, as
+    // the window system reports it (the mode above is what was asked for).
+    // Main thread.
+    bool IsDesktopFullscreen() const;
     bool KeepsAspect() const { return keepAspect_; }
     bool IsSystemCursorShown() const { return cursorShown_; }
 
