@@ -267,4 +267,50 @@ TEST(HudBuyMenu, AnAnswerOverTheMenuPausesNothing)
     EXPECT_FALSE(GetGame()->GetGameplay()->IsPaused());
 }
 
+// The chain and bowling editions play with the same buttons: in a level
+// of each, a "+" answers and the level waits under the answer.
+class HudBuyEdition : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HudBuyEdition, ThePlusButtonsBuyInALevelOfTheEdition)
+{
+    KelTest::GameOptions options;
+    options.skipSplashes = true;
+    options.tree = KelTest::EditionTree(GetParam());
+    GameDriver game(options);
+    ASSERT_EQ(game.Start(), 1);
+    ASSERT_TRUE(game.WaitUntilRunning());
+    ASSERT_TRUE(game.WaitIdle());
+    for (KEL::G_TROPHY* trophy : GetTrophyList()->GetTrophies())
+        trophy->SetReached(true);
+    const gPackInfo* pack = GetPackList()->GetPack(0);
+    ASSERT_NE(pack, nullptr);
+    ASSERT_TRUE(GetGame()->StartLevel(1, pack->GetName()));
+    ASSERT_TRUE(game.WaitForWindow(kHud));
+    ASSERT_TRUE(game.WaitIdle());
+
+    Player().SetCounter("player_money", 99);
+    const int32_t shuffles = Counter("player_shuffle_amount");
+    game.MoveTo(1, 1);
+    ASSERT_TRUE(game.Click(kHud, kBuyShuffle));
+    ASSERT_TRUE(game.WaitShown("money_not_enough"));
+    EXPECT_EQ(Gameplay().GetPauseDepth(), 1);
+    EXPECT_EQ(Counter("player_shuffle_amount"), shuffles);
+    game.MoveTo(1, 1);
+    ASSERT_TRUE(game.Click("money_not_enough", kAnswerOk));
+    ASSERT_TRUE(game.WaitClosed("money_not_enough"));
+    EXPECT_FALSE(Gameplay().IsPaused());
+
+    Player().SetCounter("player_money", 1000);
+    const int32_t jokers = Counter("player_joker_amount");
+    game.MoveTo(1, 1);
+    ASSERT_TRUE(game.Click(kHud, kBuyJoker));
+    EXPECT_EQ(Counter("player_joker_amount"), jokers + 1);
+    EXPECT_EQ(Counter("player_money"), 850);
+    ASSERT_TRUE(game.WaitShown("purchase_success"));
+    EXPECT_EQ(Gameplay().GetPauseDepth(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, HudBuyEdition, ::testing::Values("chain", "bowling"),
+                         [](const auto& info) { return std::string(info.param); });
+
 } // namespace
