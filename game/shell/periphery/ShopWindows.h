@@ -28,9 +28,9 @@
 
 namespace KEL {
 class KC_PAGE_INDICATOR;
-class KCWindowManager;
 class KCStoreItem;
 class KCStringTable;
+class KCWindowManager;
 class gPlist;
 } // namespace KEL
 
@@ -141,7 +141,8 @@ private:
 // it begins to show and "level_resume" once it has hidden, so pauses and
 // resumes stay paired whatever else pauses the level meanwhile. An answer
 // shown with no level loaded leaves the level alone. The hooks are the
-// answer windows' before-show and hidden stage callbacks.
+// answer windows' before-show and hidden stage callbacks; Attach runs on
+// the thread that reads the window list, the hooks on the main thread.
 //
 //     gcPurchaseAnswerPause answerPause;    // owned by the game object
 //     answerPause.Attach(*windows);         // once the window list is read
