@@ -1055,6 +1055,69 @@ TEST_F(HudTest, ClicksOnTheShippedButtonsSendTheirCommands)
     EXPECT_EQ(commands_, std::vector<std::string>{"level_open gameplay_pause"});
 }
 
+// The "+" above each count buys one of its item with the answer of its
+// own verb; all three follow the money, whatever their item's count, and
+// a click on a disabled "+" reaches no command button below it.
+TEST_F(HudTest, TheShippedBuyButtonsFollowTheMoneyAndSendTheirPurchases)
+{
+    gcHudContainer hud;
+    hud.Create(links_);
+    ASSERT_TRUE(hud.LoadWindowList("gameplay_windows.xml"));
+    hud.ShowAll();
+    KCWindowManager& manager = *hud.GetManager();
+    for (int i = 0; i < 10; ++i) {
+        gFrameDelta = kFrame;
+        manager.Update();
+    }
+    gFrameDelta = 0.0f;
+    KCWindow& buttons = *manager.FindWindow("HUD_buttons");
+    struct Row {
+        int32_t id;
+        int x; // where the "+" lies, at y 672; the window sits at (814, 722)
+        const char* command;
+    };
+    const Row rows[] = {
+        {23, 712, "buy_thanks player_joker_amount"},
+        {25, 796, "buy_fail player_shuffle_amount"},
+        {27, 880, "buy_force player_undo_amount"},
+    };
+    player_.SetCounter("player_joker_amount", 1);
+    player_.SetCounter("player_shuffle_amount", 1);
+    player_.SetCounter("player_undo_amount", 1);
+    hudValues_.SetInt("actions", 1);
+    player_.SetCounter("player_money", 0);
+    for (const Row& row : rows) {
+        EXPECT_EQ(Find<KC_GUI_BUTTON5>(buttons, row.id)->GetState(), KC_GUI_BUTTON5::kDisabled) << row.id;
+        EXPECT_FALSE(Find<KC_GUI_OBJECT>(buttons, row.id)->IsEnabled()) << row.id;
+    }
+    for (const Row& row : rows) {
+        ClickAt(input_, manager, row.x, 672);
+        ClickAt(input_, manager, row.x - 13, 685);
+    }
+    EXPECT_TRUE(commands_.empty()) << "no money: the three send nothing, and nothing below them takes the click";
+
+    player_.SetCounter("player_money", 1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        EXPECT_TRUE(Find<KC_GUI_OBJECT>(buttons, row.id)->IsEnabled());
+        EXPECT_NE(Find<KC_GUI_BUTTON5>(buttons, row.id)->GetState(), KC_GUI_BUTTON5::kDisabled);
+        commands_.clear();
+        ClickAt(input_, manager, row.x, 672);
+        EXPECT_EQ(commands_, std::vector<std::string>{row.command});
+        commands_.clear();
+        buttons.OnButton(row.id);
+        EXPECT_EQ(commands_, std::vector<std::string>{row.command});
+    }
+
+    // Money spent to 0 disables them again; the command buttons stay as
+    // their counts say.
+    player_.SetCounter("player_money", 0);
+    for (const Row& row : rows)
+        EXPECT_FALSE(Find<KC_GUI_OBJECT>(buttons, row.id)->IsEnabled()) << row.id;
+    for (int32_t id : {3, 5, 7})
+        EXPECT_TRUE(Find<KC_GUI_OBJECT>(buttons, id)->IsEnabled()) << id;
+}
+
 TEST_F(HudTest, ContainerBlocksInputOfOneWindowOrOfAll)
 {
     gcHudContainer hud;

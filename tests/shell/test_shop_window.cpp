@@ -5,6 +5,7 @@
 // offerwall's claim button follows pending rewards.
 #include "engine/foundation/core/TextUtils.h"
 #include "engine/foundation/sound/Sound.h"
+#include "engine/foundation/sound/SoundDevice.h"
 #include "engine/foundation/soundgroups/SoundLibrary.h"
 #include "engine/scene/controls/Button.h"
 #include "engine/scene/controls/Label.h"
@@ -226,10 +227,15 @@ TEST_F(ShopTest, TheBuyButtonsFollowTheMoneyAndBuy)
     EXPECT_EQ(BuyState(*slots), KEL::KC_GUI_BUTTON5::kDisabled);
 
     game_.commands.clear();
-    QuietSounds();
-    ClickBuy("player_joker_amount");
+    {
+        // The sound thread waits meanwhile, so the short coin that has
+        // played out on a slow run still reads as started.
+        KEL::KCSoundLockGuard soundThreadWaits;
+        QuietSounds();
+        ClickBuy("player_joker_amount");
+        EXPECT_TRUE(SoundStarted("coin"));
+    }
     EXPECT_EQ(game_.commands, std::vector<std::string>{"buy player_joker_amount"});
-    EXPECT_TRUE(SoundStarted("coin"));
     EXPECT_EQ(Counter("player_joker_amount"), jokersBefore + 1);
     EXPECT_EQ(Counter("player_money"), 10);
     EXPECT_EQ(SavedCounter("player_joker_amount"), jokersBefore + 1);

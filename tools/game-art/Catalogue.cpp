@@ -97,7 +97,8 @@ void HudPieces(std::vector<Piece>& out, const Fonts& f)
         out.push_back({kHud, b.file, std::string(kButtonFrames) + ", 72 x 72 each", b.use,
                        [command = b.command] { return DrawHudButton(command); }});
     out.push_back({kHud, "hud_buy_plus.png", std::string(kButtonFrames) + ", 28 x 28 each",
-                   "the small buy button beside a command button", [] { return DrawBuyPlus(); }});
+                   "the small buy button above each count of `hud_buttons.xml` (joker, reshuffle, undo)",
+                   [] { return DrawBuyPlus(); }});
     out.push_back({kHud, "hud_count_badge.png", "", "the badge under a command button's count",
                    [] { return DrawCountBadge(); }});
     out.push_back({kHud, "hud_bowling_box.png", "", "one ball box of the bowling frame (the second ball's box top right)",

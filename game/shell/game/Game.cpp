@@ -17,6 +17,7 @@
 #include "game/play/packs/PackList.h"
 #include "game/play/progress/PackProgress.h"
 #include "game/play/state/GameState.h"
+#include "game/shell/names/ShellNames.h"
 #include "game/shell/periphery/ShopWindows.h"
 #include "game/shell/periphery/TrophyWindows.h"
 #include "game/shell/players/PlayerList.h"
@@ -253,6 +254,9 @@ bool gcGame::LoadEditionFiles(const std::function<bool()>& stop)
     KEL::KCWindowManager* windows = GetWindowManager();
     if (!windows || !windows->LoadWindowList(edition.GetString("scenes")))
         return false;
+    // A purchase's answer may show over a level (the HUD's buy buttons):
+    // the level waits under it as under the shop.
+    answerPause_.Attach(*windows);
     return true;
 }
 
@@ -501,9 +505,9 @@ void gcGame::BuyItem(const std::string& command)
     const int32_t price = item->GetPrice();
     if (player->GetCounters().GetInt("player_money") < price) {
         if (windows && verb == "buy_force")
-            windows->ShowWindow("shop_money", false);
+            windows->ShowWindow(ShellNames::kWindowShopMoney, false);
         else if (windows && verb == "buy_fail")
-            windows->ShowWindow("money_not_enough", false);
+            windows->ShowWindow(ShellNames::kWindowMoneyNotEnough, false);
         return;
     }
     if (name == "player_undo_amount")
@@ -512,8 +516,8 @@ void gcGame::BuyItem(const std::string& command)
     player->SubtractCounter("player_money", price);
     if (verb == "buy_thanks") {
         if (windows)
-            windows->QueueWindow("purchase_success", false);
-        PlaySound("success_purchase_open");
+            windows->QueueWindow(ShellNames::kWindowPurchaseSuccess, false);
+        PlaySound(ShellNames::kSoundPurchaseSuccess);
     }
     SaveAll();
 }

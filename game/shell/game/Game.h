@@ -25,6 +25,7 @@
 #include "game/play/progress/PlayerSolitaire.h"
 #include "game/shell/cursor/Cursor.h"
 #include "game/shell/host/GameHost.h"
+#include "game/shell/periphery/ShopWindows.h"
 
 #include <cstdint>
 #include <functional>
@@ -168,6 +169,7 @@ public:
     gcCardSheet& GetCardSheet() { return cardSheet_; }
     const KEL::KCStoreItemList& GetStoreItems() const { return storeItems_; }
     bool IsFocusLost() const { return focusLost_; }
+    const gcPurchaseAnswerPause& GetPurchaseAnswerPause() const { return answerPause_; }
 
     // -------------------------------------------------- option handlers
 
@@ -197,6 +199,8 @@ private:
     std::vector<int32_t> adQueue_;
     std::vector<int32_t> rewardAdQueue_;
     CommandObserver commandObserver_;
+    // Holds a loaded level paused under the windows that answer a purchase.
+    gcPurchaseAnswerPause answerPause_;
 };
 
 // The window manager's sound callback: the sound of the group "sounds".

@@ -12,6 +12,9 @@ void AppendTo(KEL::KCNameTable& table)
         table.push_back({KENameKind::kWindowType, type, "", 0, "", "the game's window factory"});
     for (const char* type : {kTypePack, kTypeOfferwall, kTypeTrophy, kTypeTrophyGet})
         table.push_back({KENameKind::kWindowType, type, "", 0, "", "the game's window registrations"});
+    for (const char* window : {kWindowShopMoney, kWindowMoneyNotEnough, kWindowPurchaseSuccess})
+        table.push_back({KENameKind::kWindow, window, "", 0, "", "game/shell/game"});
+    table.push_back({KENameKind::kSound, kSoundPurchaseSuccess, "", 0, "", "game/shell/game"});
     for (const char* event : {kEventLevelShow, kEventCardSelect, kEventCardsCompare, kEventUseAddDeck,
                               kEventUseShuffle, kEventUseJoker, kEventClick})
         table.push_back({KENameKind::kTutorialEvent, event, "", 0, "", "the tutorial bridge"});

@@ -31,6 +31,13 @@ inline constexpr char kTypeOfferwall[] = "GG_WINDOW_OFFERWALL";
 inline constexpr char kTypeTrophy[] = "NR_WINDOW_TROPHY";
 inline constexpr char kTypeTrophyGet[] = "NR_WINDOW_TROPHY_GET";
 
+// The windows that answer a purchase (the game object shows them; the
+// level stays paused under them) and the sound of a thanked purchase.
+inline constexpr char kWindowShopMoney[] = "shop_money";
+inline constexpr char kWindowMoneyNotEnough[] = "money_not_enough";
+inline constexpr char kWindowPurchaseSuccess[] = "purchase_success";
+inline constexpr char kSoundPurchaseSuccess[] = "success_purchase_open";
+
 // Event names of the tutorial bridge, besides the window manager's events
 // it passes on (KEL::SceneNames::kEventWindowOpen, ...): a level opened is
 // kEventLevelOpened, the level index, ".level." and the pack index.

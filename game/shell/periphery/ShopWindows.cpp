@@ -15,6 +15,7 @@
 #include "game/play/progress/PlayerSolitaire.h"
 #include "game/play/state/GameState.h"
 #include "game/shell/host/GameHost.h"
+#include "game/shell/names/ShellNames.h"
 #include "game/shell/periphery/PagedWindows.h"
 
 #include <pugixml.hpp>
@@ -374,4 +375,74 @@ void gcWindow_Offerwall::AddReward(int32_t provider)
 {
     pending_.push_back(provider);
     KEL::EnableGuiButton(GetGui(), kOfferwallClaim);
+}
+
+// ------------------------------------------------- answers of a purchase
+
+namespace {
+
+constexpr const char* kPurchaseAnswers[] = {ShellNames::kWindowShopMoney, ShellNames::kWindowMoneyNotEnough,
+                                            ShellNames::kWindowPurchaseSuccess};
+
+} // namespace
+
+gcPurchaseAnswerPause::~gcPurchaseAnswerPause() { Detach(); }
+
+void gcPurchaseAnswerPause::Attach(KEL::KCWindowManager& windows)
+{
+    Detach();
+    windows_ = &windows;
+    static_assert(std::size(kPurchaseAnswers) == std::tuple_size_v<decltype(holds_)>);
+    for (size_t i = 0; i < holds_.size(); ++i) {
+        Hold& hold = holds_[i];
+        hold = Hold{};
+        hold.window = windows.FindWindow(kPurchaseAnswers[i]);
+        if (!hold.window)
+            continue;
+        const auto user = reinterpret_cast<uintptr_t>(&hold);
+        hold.window->SetStageCallback(KEL::KCWindow::kStageBeforeShow, user, &OnBeforeShow);
+        hold.window->SetStageCallback(KEL::KCWindow::kStageHidden, user, &OnHidden);
+    }
+}
+
+void gcPurchaseAnswerPause::Detach()
+{
+    const bool windowsLive = windows_ && windows_ == GetWindowManager();
+    for (Hold& hold : holds_) {
+        if (hold.window && windowsLive) {
+            hold.window->SetStageCallback(KEL::KCWindow::kStageBeforeShow, 0, nullptr);
+            hold.window->SetStageCallback(KEL::KCWindow::kStageHidden, 0, nullptr);
+        }
+        hold = Hold{};
+    }
+    windows_ = nullptr;
+}
+
+bool gcPurchaseAnswerPause::IsHolding(const std::string& windowName) const
+{
+    for (const Hold& hold : holds_) {
+        if (hold.window && hold.window->GetName() == windowName)
+            return hold.paused;
+    }
+    return false;
+}
+
+void gcPurchaseAnswerPause::OnBeforeShow(uintptr_t user)
+{
+    Hold& hold = *reinterpret_cast<Hold*>(user);
+    if (hold.paused || !IsLevelLoaded())
+        return;
+    hold.paused = true;
+    SendCommand("level_pause");
+}
+
+void gcPurchaseAnswerPause::OnHidden(uintptr_t user)
+{
+    Hold& hold = *reinterpret_cast<Hold*>(user);
+    if (!hold.paused)
+        return;
+    // Resumed even when the level has been left meanwhile: the level
+    // controller's pause count outlives a level.
+    hold.paused = false;
+    SendCommand("level_resume");
 }

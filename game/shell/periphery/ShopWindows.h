@@ -6,15 +6,19 @@
 // money label and the buttons follow the player's money through event 18.
 // Shown over a loaded level, the shop pauses it and resumes it when it has
 // hidden. The offerwall ("offerwall") lists rewards the advertising
-// services report; on this platform none ever arrives.
+// services report; on this platform none ever arrives. The windows that
+// answer a purchase hold a loaded level paused the same way
+// (gcPurchaseAnswerPause), since the HUD's buy buttons buy during a level.
 //
 //     shop->AddReturnAction(title, &BackToMainMenu);
 //     windows->ShowWindow("shop", false);
 //     offerwall->AddReward(provider);          // from the game object
+//     answerPause.Attach(*windows);            // the game object, once
 #include "engine/foundation/core/EventHub.h"
 #include "engine/scene/pages/Pages.h"
 #include "engine/scene/windows/Window.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -26,6 +30,7 @@ namespace KEL {
 class KC_PAGE_INDICATOR;
 class KCStoreItem;
 class KCStringTable;
+class KCWindowManager;
 class gPlist;
 } // namespace KEL
 
@@ -128,4 +133,45 @@ public:
 
 private:
     std::deque<int32_t> pending_;
+};
+
+// Holds a loaded level paused while a window that answers a purchase
+// ("shop_money", "money_not_enough", "purchase_success") shows, as the
+// shop does: each answer shown over a loaded level sends "level_pause" as
+// it begins to show and "level_resume" once it has hidden, so pauses and
+// resumes stay paired whatever else pauses the level meanwhile. An answer
+// shown with no level loaded leaves the level alone. The hooks are the
+// answer windows' before-show and hidden stage callbacks; Attach runs on
+// the thread that reads the window list, the hooks on the main thread.
+//
+//     gcPurchaseAnswerPause answerPause;    // owned by the game object
+//     answerPause.Attach(*windows);         // once the window list is read
+class gcPurchaseAnswerPause {
+public:
+    gcPurchaseAnswerPause() = default;
+    // Detach.
+    ~gcPurchaseAnswerPause();
+    gcPurchaseAnswerPause(const gcPurchaseAnswerPause&) = delete;
+    gcPurchaseAnswerPause& operator=(const gcPurchaseAnswerPause&) = delete;
+
+    // Hooks the answer windows the manager has (after taking off hooks an
+    // earlier Attach set).
+    void Attach(KEL::KCWindowManager& windows);
+    // Takes the hooks off, but only while the manager attached to is still
+    // the game's: at shutdown the manager and its windows go first.
+    void Detach();
+    // Whether the answer of that name paused the level and has not hidden
+    // since.
+    bool IsHolding(const std::string& windowName) const;
+
+private:
+    struct Hold {
+        KEL::KCWindow* window = nullptr;
+        bool paused = false;
+    };
+    static void OnBeforeShow(uintptr_t hold);
+    static void OnHidden(uintptr_t hold);
+
+    KEL::KCWindowManager* windows_ = nullptr;
+    std::array<Hold, 3> holds_;
 };
