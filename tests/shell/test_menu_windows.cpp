@@ -509,6 +509,39 @@ TEST_F(MenuTest, ScoreRowsShowTheLevelNumberItsResultAndItsSum)
     EXPECT_EQ(LabelText(levels, 4), std::to_wstring(easy.GetTotalScore()));
 }
 
+// Every row draws its result, the dash of an unplayed level included: the
+// dash is one pixel tall, so it shows only where the label sets its text
+// on whole pixels.
+TEST_F(MenuTest, EveryScoreRowDrawsItsResultTheDashIncluded)
+{
+    Progress("pack01", kEasy).GetLevel(0)->SetProgress({7});
+    GetPackList()->SetCurrentPackByIndex(0);
+    Show("levels");
+    auto* levels = dynamic_cast<NR_WINDOW_LEVEL*>(Window("levels"));
+    ASSERT_NE(levels, nullptr);
+    const auto& rows = levels->GetScorePages().GetItems();
+    ASSERT_EQ(rows.size(), 10u);
+    const KEL::Platform::Image frame = Game().Frame();
+    ASSERT_FALSE(frame.IsEmpty());
+    for (size_t row = 0; row < rows.size(); ++row) {
+        SCOPED_TRACE(row + 1);
+        auto* label = dynamic_cast<KEL::KC_GUI_WLABEL*>(rows[row]->GetGui()->FindById(3));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetText(), row == 0 ? L"7" : L"-");
+        // The label's text is white on the dark panel.
+        const KEL::KS_VEC3f at = label->GetTransform()->GetWorld().position;
+        int white = 0;
+        for (int y = static_cast<int>(at.y) - 12; y < static_cast<int>(at.y) + 12; ++y) {
+            for (int x = static_cast<int>(at.x) - 12; x < static_cast<int>(at.x) + 12; ++x) {
+                const uint32_t pixel = frame.At(x, y);
+                if (((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) > 200 && (pixel & 0xFF) > 200)
+                    ++white;
+            }
+        }
+        EXPECT_GT(white, 0);
+    }
+}
+
 // ------------------------------------------------------------------ pause
 
 TEST_F(MenuTest, TheHudPauseButtonOpensThePauseAndResumeReturnsToDepthZero)
