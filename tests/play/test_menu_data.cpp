@@ -325,7 +325,7 @@ TEST(MenuData, TutorialStepsFollowTheTable)
         {"level.cards.compare", "level.use.add_deck", false, {"add_deck"}, {}},
         {"level.use.add_deck", "level.cards.compare", false, {"card_6", "card_-1"}, {}},
         {"level.cards.compare", "level.use.joker", false, {"HUD_buttons", "card_7"}, {}},
-        {"level.use.joker", "level.cards.compare", false, {"card_7", "card_5"}, {}},
+        {"level.use.joker", "level.cards.compare", false, {"card_7", "card_-1"}, {}},
         {"level.cards.compare", "level.cards.compare", false, last, {}},
     };
     ASSERT_EQ(tutorial.GetStepCount(), static_cast<int32_t>(std::size(rows)));

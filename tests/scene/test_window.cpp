@@ -2,7 +2,8 @@
 // show and hide effects frame by frame, the input rules during effects,
 // sounds and callbacks, deferred unloading, and the two mended faults (a
 // faded-out window shown again stays transparent; a second hide ends the
-// window twice and the show's end ends a hide early).
+// window twice and the show's end ends a hide early; a window shown
+// again keeps no button lit or pressed from its last show).
 #include "engine/foundation/core/PropertyMap.h"
 #include "engine/foundation/resources/ResourceRepository.h"
 #include "engine/scene/controls/Button.h"
@@ -752,4 +753,60 @@ TEST_F(WindowTest, ASecondHideAndTheShowsEndDuringAHideDoNothing)
     // The hide ended at its own time: one second after it began at frame 10.
     EXPECT_GE(FrameOf("stage 5"), 70);
     EXPECT_LE(FrameOf("stage 5"), 71);
+}
+
+// The button clicked last leaves the window lit under the pointer. Shown
+// again at once, before a hover test of its own has run (one each 0.1 s),
+// the window's first move over another button lights that one, so one
+// click presses it: the lit button answering the move with its leave would
+// end the move's walk first and the click would only light the other.
+TEST_F(WindowTest, AWindowShownAgainTakesTheFirstClickOnAnotherButton)
+{
+    struct Row {
+        const char* effect;
+        bool immediately;
+    };
+    for (const Row& row : {Row{"SH_MOVE_DOWN", true}, Row{"", false}}) {
+        SCOPED_TRACE(row.effect);
+        auto window = Load(Join({"<w _typeOpen='", row.effect, "' _typeClose='SH_MOVE_UP'>", kButtons, "</w>"}));
+        window->RestoreResources();
+        // One move, a press and a release in frames where no time passes,
+        // so no hover test runs.
+        auto click = [&](int x, int y) -> KS_GUI_EVENT* {
+            gFrameDelta = 0.0f;
+            input_.MouseTo(x, y);
+            window->OnMouseMove();
+            input_.Down(1);
+            window->OnMouseDown(1);
+            input_.Up(1);
+            return window->OnMouseUp(1);
+        };
+        auto* seven = dynamic_cast<KC_GUI_BUTTON5*>(window->GetGui()->FindById(7));
+        ASSERT_NE(seven, nullptr);
+
+        window->Show(true);
+        Frames(*window, 2);
+        KS_GUI_EVENT* first = click(512, 384);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->id, 7);
+        EXPECT_EQ(first->type, kGuiEventClick);
+        EXPECT_EQ(seven->GetState(), KC_GUI_BUTTON5::kHovered);
+        window->Hide(true);
+        Frames(*window, 2);
+        ASSERT_TRUE(window->IsClosed());
+
+        recorder_.log.clear();
+        window->Show(row.immediately);
+        gFrameDelta = 0.0f;
+        window->Update();
+        ASSERT_FALSE(window->IsInTransition());
+        EXPECT_EQ(seven->GetState(), KC_GUI_BUTTON5::kNormal);
+        EXPECT_FALSE(seven->IsFocused());
+        KS_GUI_EVENT* second = click(512, 484);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->id, 8);
+        EXPECT_EQ(second->type, kGuiEventClick);
+        EXPECT_EQ(Count("button 8"), 1);
+        window->ReleaseResources(true);
+    }
 }

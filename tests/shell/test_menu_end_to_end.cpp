@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -84,20 +83,6 @@ bool Enabled(const std::string& window, int32_t id)
     KEL::KCWindow* found = GetWindowManager()->FindWindow(window);
     KEL::KC_GUI_OBJECT* control = found ? found->GetGui()->FindById(id) : nullptr;
     return control && control->IsEnabled();
-}
-
-// A click that a window shown again may need twice: the first click on a
-// button other than the one clicked last only moves the focus to it.
-::testing::AssertionResult ClickUntil(GameDriver& game, const std::string& window, int32_t id,
-                                      const std::function<bool()>& done)
-{
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (::testing::AssertionResult clicked = game.Click(window, id); !clicked)
-            return clicked;
-        if (game.RunUntil(done, 300))
-            return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "clicking " << id << " in " << window << " did not act";
 }
 
 // Trophies reached while playing announce themselves one popup at a time;
@@ -171,7 +156,8 @@ void ToLevelList(GameDriver& game, bool withPictures)
     // Yes completes the step and passes the tutorial, which is saved.
     game.ClickAt(static_cast<int>(closeAt.x), static_cast<int>(closeAt.y));
     ASSERT_TRUE(game.WaitShown("tutorial_skip"));
-    ASSERT_TRUE(ClickUntil(game, "tutorial_skip", 3, [&] { return !game.IsShown("tutorial_skip"); }));
+    ASSERT_TRUE(game.Click("tutorial_skip", 3));
+    ASSERT_TRUE(game.WaitClosed("tutorial_skip"));
     EXPECT_TRUE(GetCurrentPlayer()->GetPassedTutorial());
     EXPECT_EQ(tutorial->GetCurrentStep(), nullptr);
     EXPECT_TRUE(Enabled("mode_select", 1));

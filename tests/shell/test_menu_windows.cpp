@@ -8,6 +8,7 @@
 #include "engine/foundation/fonts/Font.h"
 #include "engine/scene/controls/Button.h"
 #include "engine/scene/controls/Label.h"
+#include "engine/scene/controls/PageNumber.h"
 #include "engine/scene/gui/GuiObject.h"
 #include "engine/scene/gui/GuiRoot.h"
 #include "engine/scene/tutorial/Tutorial.h"
@@ -29,6 +30,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -315,6 +317,61 @@ TEST_F(MenuTest, HelpTurnsItsPagesAndShowsTheButtonsOfEach)
     EXPECT_TRUE(Game().WaitClosed("help"));
 }
 
+// The page dots' own arrows turn the pages too; the window's arrows follow
+// them as they follow the window's own, and a help shown again keeps the
+// page it was left on with the arrows that page has.
+TEST_F(MenuTest, HelpArrowsFollowThePagesTurnedByThePageDots)
+{
+    ASSERT_TRUE(Game().Click("title", 5));
+    ASSERT_TRUE(Game().WaitShown("help"));
+    auto* help = dynamic_cast<NR_WINDOW_HELP*>(Window("help"));
+    ASSERT_NE(help, nullptr);
+    auto* dots = dynamic_cast<KEL::KCGUI_PageNumber*>(Control(help, 6));
+    ASSERT_NE(dots, nullptr);
+    enum class Click { kDotsNext, kDotsPrevious, kNext, kClose, kReopen };
+    struct Row {
+        Click click;
+        int32_t page;
+        bool previous;
+        bool next;
+    };
+    const Row rows[] = {
+        {Click::kDotsNext, 1, true, false},  {Click::kDotsPrevious, 0, false, true},
+        {Click::kNext, 1, true, false},      {Click::kDotsPrevious, 0, false, true},
+        {Click::kDotsNext, 1, true, false},  {Click::kClose, 1, true, false},
+        {Click::kReopen, 1, true, false},    {Click::kDotsPrevious, 0, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.click));
+        switch (row.click) {
+        case Click::kDotsNext:
+        case Click::kDotsPrevious: {
+            KEL::KC_GUI_BUTTON5* arrow =
+                row.click == Click::kDotsNext ? dots->GetNextButton() : dots->GetPreviousButton();
+            ASSERT_NE(arrow, nullptr);
+            const KEL::KS_VEC3f at = arrow->GetTransform()->GetWorld().position;
+            Game().ClickAt(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y)));
+            break;
+        }
+        case Click::kNext:
+            ASSERT_TRUE(Game().Click("help", 4));
+            break;
+        case Click::kClose:
+            ASSERT_TRUE(Game().Click("help", 2));
+            ASSERT_TRUE(Game().WaitClosed("help"));
+            break;
+        case Click::kReopen:
+            ASSERT_TRUE(Game().Click("title", 5));
+            ASSERT_TRUE(Game().WaitShown("help"));
+            break;
+        }
+        EXPECT_TRUE(Game().RunUntil([&] { return help->GetPages().GetCurrentPage() == row.page; }, 600));
+        ASSERT_TRUE(Game().WaitIdle());
+        EXPECT_EQ(Visible(help, 3), row.previous);
+        EXPECT_EQ(Visible(help, 4), row.next);
+    }
+}
+
 // ------------------------------------------------------------------ packs
 
 TEST_F(MenuTest, PackItemsShowTheRecordOrNothingAndOnlyOpenPacksAreEnabled)
@@ -450,6 +507,39 @@ TEST_F(MenuTest, ScoreRowsShowTheLevelNumberItsResultAndItsSum)
     EXPECT_EQ(rowLabel(1, 1), L"2");
     EXPECT_EQ(rowLabel(1, 3), L"-");
     EXPECT_EQ(LabelText(levels, 4), std::to_wstring(easy.GetTotalScore()));
+}
+
+// Every row draws its result, the dash of an unplayed level included: the
+// dash is one pixel tall, so it shows only where the label sets its text
+// on whole pixels.
+TEST_F(MenuTest, EveryScoreRowDrawsItsResultTheDashIncluded)
+{
+    Progress("pack01", kEasy).GetLevel(0)->SetProgress({7});
+    GetPackList()->SetCurrentPackByIndex(0);
+    Show("levels");
+    auto* levels = dynamic_cast<NR_WINDOW_LEVEL*>(Window("levels"));
+    ASSERT_NE(levels, nullptr);
+    const auto& rows = levels->GetScorePages().GetItems();
+    ASSERT_EQ(rows.size(), 10u);
+    const KEL::Platform::Image frame = Game().Frame();
+    ASSERT_FALSE(frame.IsEmpty());
+    for (size_t row = 0; row < rows.size(); ++row) {
+        SCOPED_TRACE(row + 1);
+        auto* label = dynamic_cast<KEL::KC_GUI_WLABEL*>(rows[row]->GetGui()->FindById(3));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->GetText(), row == 0 ? L"7" : L"-");
+        // The label's text is white on the dark panel.
+        const KEL::KS_VEC3f at = label->GetTransform()->GetWorld().position;
+        int white = 0;
+        for (int y = static_cast<int>(at.y) - 12; y < static_cast<int>(at.y) + 12; ++y) {
+            for (int x = static_cast<int>(at.x) - 12; x < static_cast<int>(at.x) + 12; ++x) {
+                const uint32_t pixel = frame.At(x, y);
+                if (((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) > 200 && (pixel & 0xFF) > 200)
+                    ++white;
+            }
+        }
+        EXPECT_GT(white, 0);
+    }
 }
 
 // ------------------------------------------------------------------ pause

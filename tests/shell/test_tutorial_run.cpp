@@ -1,8 +1,10 @@
 // The tutorial played through in the real game on a fresh user folder:
 // the game mode, the pack and level selection, then the first level of
 // Pack01 by the cards each step leaves usable, until the tutorial is
-// passed. Each step's card pair is checked free and matching when the step
-// opens, and the first level step is compared with a committed picture.
+// passed, and then the rest of the level to its end by the level's
+// certificate. Each step's card pair is checked free and matching when the
+// step opens, and the first level step is compared with a committed
+// picture.
 #include "engine/scene/gui/GuiObject.h"
 #include "engine/scene/tutorial/Tutorial.h"
 #include "engine/scene/tutorial/TutorialStep.h"
@@ -19,8 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using KelTest::GameDriver;
 
@@ -57,6 +63,21 @@ bool WaitStep(GameDriver& game, int32_t index)
     if (!Board().GetDeck().Matches(first, second))
         return ::testing::AssertionFailure() << "cards " << a << " and " << b << " do not match";
     return ::testing::AssertionSuccess();
+}
+
+// The pairs that win Pack01's first level, in order.
+std::vector<std::pair<int32_t, int32_t>> CertificatePairs()
+{
+    std::ifstream in(KelTest::SourceDir() / "tests/play/data/certificates/Pack01/level01.txt");
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    std::string word;
+    int32_t a = 0;
+    int32_t b = 0;
+    while (in >> word >> a >> b) {
+        EXPECT_EQ(word, "pair");
+        pairs.emplace_back(a, b);
+    }
+    return pairs;
 }
 
 // The trophies a move reaches announce themselves one popup at a time;
@@ -142,29 +163,53 @@ TEST(TutorialRun, EveryStepPlayedUntilTheTutorialIsPassed)
     ASSERT_TRUE(game.ClickCard(7));
     ASSERT_TRUE(WaitIdlePastTrophies(game));
 
-    // 7: the joker with another card.
+    // 7: the joker with the card the step names (the second slot card,
+    // named -1 again).
     ASSERT_TRUE(WaitStep(game, 7));
-    EXPECT_TRUE(FreeMatchingPair(7, 5));
-    ASSERT_NO_FATAL_FAILURE(PlayPair(game, 7, 5));
+    std::vector<int32_t> jokerPair;
+    for (const std::string& name : Tutorial().GetCurrentStep()->GetEnabledElements()) {
+        if (name.rfind("card_", 0) == 0)
+            jokerPair.push_back(std::stoi(name.substr(5)));
+    }
+    ASSERT_EQ(jokerPair.size(), 2u);
+    EXPECT_EQ(jokerPair[0], 7);
+    EXPECT_TRUE(FreeMatchingPair(jokerPair[0], jokerPair[1]));
+    ASSERT_NO_FATAL_FAILURE(PlayPair(game, jokerPair[0], jokerPair[1]));
 
-    // 8: any pair; completing it passes the tutorial.
+    // 8 and after: the board's cards that the tutorial did not take still
+    // pair as the level's certificate pairs them (a pair of which the
+    // tutorial took one card would leave the other alone); the first such
+    // pair passes the tutorial and the others win the level.
+    const std::vector<int32_t> taken = {1, 2, 6, jokerPair[0], jokerPair[1]};
+    const auto tookPart = [&](int32_t id) { return std::find(taken.begin(), taken.end(), id) != taken.end(); };
     ASSERT_TRUE(WaitStep(game, 8));
-    const gcCard* first = nullptr;
-    const gcCard* second = nullptr;
-    for (const gcCard* a : Board().GetDeck().GetCards()) {
-        for (const gcCard* b : Board().GetDeck().GetCards()) {
-            if (!first && a != b && a->GetDesc().free && b->GetDesc().free && !a->GetDesc().removed &&
-                !b->GetDesc().removed && Board().GetDeck().Matches(a, b)) {
-                first = a;
-                second = b;
-            }
+    std::vector<std::pair<int32_t, int32_t>> rest;
+    for (const auto& pair : CertificatePairs()) {
+        if (!tookPart(pair.first) || !tookPart(pair.second))
+            rest.push_back(pair);
+    }
+    ASSERT_FALSE(rest.empty());
+    bool first = true;
+    for (const auto& [a, b] : rest) {
+        SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b));
+        ASSERT_TRUE(FreeMatchingPair(a, b));
+        if (a == rest.back().first) {
+            // The last pair ends the level: its result windows follow.
+            ASSERT_TRUE(game.ClickCard(a));
+            ASSERT_TRUE(game.ClickCard(b));
+            break;
+        }
+        ASSERT_NO_FATAL_FAILURE(PlayPair(game, a, b));
+        if (first) {
+            EXPECT_TRUE(player->GetPassedTutorial());
+            EXPECT_EQ(Tutorial().GetCurrentStep(), nullptr);
+            EXPECT_NE(KelTest::ReadFile(GameDriver::PlayersFile()).find("passed_tutorial=\"true\""),
+                      std::string::npos);
+            first = false;
         }
     }
-    ASSERT_NE(first, nullptr);
-    ASSERT_NO_FATAL_FAILURE(PlayPair(game, first->GetDesc().id, second->GetDesc().id));
-    EXPECT_TRUE(player->GetPassedTutorial());
-    EXPECT_EQ(Tutorial().GetCurrentStep(), nullptr);
-    EXPECT_NE(KelTest::ReadFile(GameDriver::PlayersFile()).find("passed_tutorial=\"true\""), std::string::npos);
+    EXPECT_TRUE(game.RunUntil([&] { return game.IsShown("gameplay_score") || game.IsShown("gameplay_finish"); }));
+    EXPECT_EQ(Board().GetRemovedSpecialCount(), Board().GetSpecialCount());
 }
 
 } // namespace

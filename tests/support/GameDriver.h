@@ -501,6 +501,8 @@ public:
         }
     }
     // The card of that id of the level's deck, or null without a level.
+    // The tutorial names each slot card it pairs -1, so an id may repeat:
+    // a card still in play comes before a removed one.
     static gcCard* Card(int32_t id)
     {
         if (GetGameState() != 1)
@@ -509,11 +511,16 @@ public:
         gcGameplay* gameplay = game ? game->GetGameplay() : nullptr;
         if (!gameplay)
             return nullptr;
+        gcCard* removed = nullptr;
         for (gcCard* card : gameplay->GetBoard().GetDeck().GetCards()) {
-            if (card && card->GetDesc().id == id)
+            if (!card || card->GetDesc().id != id)
+                continue;
+            if (!card->GetDesc().removed)
                 return card;
+            if (!removed)
+                removed = card;
         }
-        return nullptr;
+        return removed;
     }
     // A key press and release in two frames.
     void PressKey(int virtualKey)

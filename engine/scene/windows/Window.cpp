@@ -5,6 +5,7 @@
 #include "engine/foundation/core/PropertyMap.h"
 #include "engine/foundation/core/TextUtils.h"
 #include "engine/foundation/resources/ResourceRepository.h"
+#include "engine/scene/controls/Button.h"
 #include "engine/scene/controls/GuiImage.h"
 #include "engine/scene/gui/GuiObject.h"
 #include "engine/scene/gui/GuiRoot.h"
@@ -38,6 +39,23 @@ bool ReadBoolean(const char* text)
 }
 
 KS_GUI_EVENT gRefusedInput{kProcessStop, kProcessStop};
+
+// Buttons lit or pressed when the window last hid go back to normal, so a
+// window shown again has no pointer over any control until the pointer
+// moves: a button left lit would answer the first move with its leave,
+// which ends that move's walk before the button under the pointer, and the
+// first click there would only light it. Disabled looks stay.
+void ForgetPointer(KC_GUI_OBJECT& control)
+{
+    for (KC_GUI_OBJECT* child : control.GetChildren()) {
+        if (auto* button = dynamic_cast<KC_GUI_BUTTON5*>(child)) {
+            const int32_t state = button->GetState();
+            if (state == KC_GUI_BUTTON5::kHovered || state == KC_GUI_BUTTON5::kPressed)
+                button->SetStateNormal();
+        }
+        ForgetPointer(*child);
+    }
+}
 
 } // namespace
 
@@ -237,6 +255,10 @@ void KCWindow::Show(bool immediately)
     if (shown_)
         return;
     effectBots_.Clear();
+    // Before the hooks, so a window that gives a control the focus when it
+    // shows (the edit box's line) keeps it.
+    ForgetPointer(*gui_->GetTopObject());
+    gui_->GetTopObject()->SetFocusedTree(false);
     OnShowBegin();
     CallStage(kStageBeforeShow);
     closed_ = 0;

@@ -438,6 +438,8 @@ void NR_WINDOW_HELP::OnLoadXml(const pugi::xml_node& root)
                            static_cast<float>(KEL::StringToInt(element.attribute("pos_y").value())));
     if (pugi::xml_attribute gui = element.attribute("gui"))
         pageNumberId_ = KEL::StringToInt(gui.value());
+    // Only now: while loading, a delegate would make the items itself.
+    pages_.SetDelegate(this);
     AddBot(&pages_);
     hasPages_ = true;
 }
@@ -468,6 +470,17 @@ void NR_WINDOW_HELP::OnButton(int32_t controlId)
     default:
         break;
     }
+}
+
+KEL::KCPagesItem* NR_WINDOW_HELP::CreateItem(const pugi::xml_node& element, int32_t index)
+{
+    return new KEL::KCPagesItem(element, index, GetStringTable());
+}
+
+void NR_WINDOW_HELP::OnPageChanged(int32_t page)
+{
+    SetControlVisible(*this, 3, page > 0);
+    SetControlVisible(*this, 4, page + 1 < pages_.GetPageCount());
 }
 
 // ---------------------------------------------------------------- credits

@@ -136,20 +136,27 @@ private:
     bool hardFormatTaken_ = false;
 };
 
-class NR_WINDOW_HELP : public KEL::KCWindow {
+class NR_WINDOW_HELP : public KEL::KCWindow, public KEL::KIPagesDelegate {
 public:
     static const char* TypeName() { return "NR_WINDOW_HELP"; }
 
     // The pages leave the event bots before they go.
     ~NR_WINDOW_HELP() override;
     // The `gPages` child: pages loaded with the string table, following the
-    // window, placed at pos_x, pos_y when both are given.
+    // window, placed at pos_x, pos_y when both are given; the window then
+    // hears the pages' page changes.
     void OnLoadXml(const pugi::xml_node& root) override;
     // Control 3 hidden (the first page shows); the page dots named by the
     // pages' `gui` attribute.
     void OnLoadGui(const pugi::xml_node& gui) override;
     // 2 closes, 3 previous page, 4 next page.
     void OnButton(int32_t controlId) override;
+
+    // Items made after loading are plain page items.
+    KEL::KCPagesItem* CreateItem(const pugi::xml_node& element, int32_t index) override;
+    // However the page was turned (3 and 4, the page dots' own arrows, a
+    // drag), 3 shows except on the first page and 4 except on the last.
+    void OnPageChanged(int32_t page) override;
 
     KEL::KCPages& GetPages() { return pages_; }
 
