@@ -14,6 +14,7 @@
 #include "engine/foundation/core/EventHub.h"
 #include "engine/scene/pages/Pages.h"
 #include "engine/scene/windows/Window.h"
+#include "game/shell/names/ShellNames.h"
 
 #include <cstdint>
 #include <deque>
@@ -73,7 +74,7 @@ class NR_WINDOW_SHOP : public KEL::KCWindow, public KEL::KIPagesDelegate, public
 public:
     using ReturnFunction = void (*)(void* object);
 
-    static const char* TypeName() { return "NR_WINDOW_SHOP"; }
+    static const char* TypeName() { return ShellNames::kTypeShop; }
 
     // The pages' delegate is the window; the window listens to event 18.
     NR_WINDOW_SHOP();
