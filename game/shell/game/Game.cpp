@@ -672,7 +672,8 @@ void gcGame::AnnounceTrophy(KEL::G_TROPHY* trophy)
         return;
     SubmitLeaderboardScores();
     KEL::KCWindowManager* windows = GetWindowManager();
-    auto* popup = windows ? dynamic_cast<gcWindow_TrophyGet*>(windows->FindWindow(ShellNames::kWindowTrophyGet)) : nullptr;
+    auto* popup =
+        windows ? dynamic_cast<gcWindow_TrophyGet*>(windows->FindWindow(ShellNames::kWindowTrophyGet)) : nullptr;
     if (!popup)
         return;
     popup->QueueTrophy(trophy);
@@ -748,7 +749,9 @@ void gcGame::OnOfferwallReward(int32_t provider, int32_t)
 {
     // No provider ever calls this on this platform.
     KEL::KCWindowManager* windows = GetWindowManager();
-    if (auto* offerwall = windows ? dynamic_cast<gcWindow_Offerwall*>(windows->FindWindow(ShellNames::kWindowOfferwall)) : nullptr)
+    auto* offerwall =
+        windows ? dynamic_cast<gcWindow_Offerwall*>(windows->FindWindow(ShellNames::kWindowOfferwall)) : nullptr;
+    if (offerwall)
         offerwall->AddReward(provider);
 }
 
