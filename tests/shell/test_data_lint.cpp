@@ -4,6 +4,8 @@
 #include "tools/data-lint/DataLint.h"
 #include "tools/data-lint/LintContext.h"
 
+#include "game/shell/names/ShellNames.h"
+
 #include "tests/support/ResourcesRoot.h"
 #include "tests/support/TestSupport.h"
 
@@ -326,6 +328,19 @@ std::vector<MissRow> MissRows()
          {"code/options", "menu.9", "window " + std::string(kMenuFile) + " has no control 9"}},
         {"control class", edit(kMenuFile, "<BUTTON5 ID=\"3\"", "<BUTTON5 ID=\"9\""),
          {kMenuFile, "menu.9", "control is a BUTTON5 where the code needs a SIMPLESLIDER"}},
+        // The shell's own table: a window its code shows that the scenes list
+        // lacks is reported against the folder that shows it, and the options
+        // window's sound slider must be a SIMPLESLIDER.
+        {"shell window missing", [](Files&, Names& names) { ShellNames::AppendTo(names); },
+         {"game/shell/tutorial", ShellNames::kWindowTutorialSkip,
+          "no window of that name in the scenes list (shown by the code)"}},
+        {"shell control class",
+         [](Files& files, Names& names) {
+             ShellNames::AppendTo(names);
+             Replace(files[kMenuFile], "_name=\"menu\"", "_name=\"options\"");
+             Replace(files[kMenuFile], "<BUTTON5 ID=\"3\"", "<BUTTON5 ID=\"10\"");
+         },
+         {kMenuFile, "options.10", "control is a BUTTON5 where the code needs a SIMPLESLIDER"}},
         {"level_open window", edit(kHudFile, "level_open menu", "level_open bank"),
          {kHudFile, "bank", "no window of that name in the scenes list (a level_open action)"}},
         {"level_open form", edit(kHudFile, "level_open menu", "level_open menu bank"),
@@ -542,6 +557,18 @@ TEST(DataLintNames, EveryLayersTableIsWalkedAndNoNameIsEmpty)
     EXPECT_TRUE(has(KENameKind::kSoundGroup, "sounds"));           // the scene layer's
     EXPECT_TRUE(has(KENameKind::kSound, "card_fly"));              // the play layer's
     EXPECT_TRUE(has(KENameKind::kWindowType, "NR_WINDOW_TROPHY")); // the shell layer's
+    EXPECT_TRUE(has(KENameKind::kWindow, "purchase_success"));
+    // The controls the shell's windows cast, with the class they cast to.
+    auto control = [&](const std::string& window, int32_t id) {
+        for (const KEL::KSUsedName& used : names) {
+            if (used.kind == KENameKind::kControl && used.name == window && used.id == id)
+                return used.spec;
+        }
+        return std::string("(none)");
+    };
+    EXPECT_EQ(control("options", 9), "SIMPLESLIDER");
+    EXPECT_EQ(control("options", 10), "SIMPLESLIDER");
+    EXPECT_EQ(control("player_list", 4), "LISTBOX");
     for (const KEL::KSUsedName& name : names) {
         EXPECT_FALSE(name.name.empty());
         EXPECT_FALSE(name.user.empty()) << name.name;

@@ -135,11 +135,12 @@ private:
         if (!StartsWith(name, ShellNames::kEventLevelOpened))
             return false;
         const std::string rest = name.substr(std::string(ShellNames::kEventLevelOpened).size());
-        const size_t dot = rest.find(".level.");
+        const std::string separator = ShellNames::kEventLevelOpenedSeparator;
+        const size_t dot = rest.find(separator);
         int32_t level = 0;
         int32_t pack = 0;
         if (dot == std::string::npos || !ParseWhole(rest.substr(0, dot), level) ||
-            !ParseWhole(rest.substr(dot + 7), pack))
+            !ParseWhole(rest.substr(dot + separator.size()), pack))
             return false;
         if (context_.haveEdition && LevelKey(context_, pack, level).empty())
             context_.AddMiss(file_, name, "no level " + std::to_string(level) + " in pack " + std::to_string(pack));

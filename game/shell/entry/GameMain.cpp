@@ -12,6 +12,7 @@
 #include "engine/foundation/window/NativeWindow.h"
 #include "engine/platform/MessageBox.h"
 #include "engine/platform/SingleInstance.h"
+#include "engine/scene/names/SceneNames.h"
 #include "engine/scene/windows/WindowManager.h"
 #include "game/play/progress/PlayerSolitaire.h"
 #include "game/play/state/GameState.h"
@@ -165,8 +166,8 @@ int32_t OnAppMouseMove(uintptr_t)
 void SetGroupVolumes(float music, float sounds)
 {
     if (KEL::KCSoundLibrary* library = GetSoundLibrary()) {
-        library->SetGroupVolume("music", music);
-        library->SetGroupVolume("sounds", sounds);
+        library->SetGroupVolume(KEL::SceneNames::kSoundGroupMusic, music);
+        library->SetGroupVolume(KEL::SceneNames::kSoundGroupSounds, sounds);
     }
 }
 

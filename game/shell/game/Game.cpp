@@ -14,6 +14,7 @@
 #include "engine/scene/tutorial/Tutorial.h"
 #include "engine/scene/windows/WindowManager.h"
 #include "game/play/level/Gameplay.h"
+#include "game/play/names/PlayNames.h"
 #include "game/play/packs/PackList.h"
 #include "game/play/progress/PackProgress.h"
 #include "game/play/state/GameState.h"
@@ -28,6 +29,7 @@
 #include <pugixml.hpp>
 
 #include <deque>
+#include <span>
 
 namespace {
 
@@ -39,39 +41,15 @@ constexpr const char* kSoundsKey = "data/share/main/other sound.xml";
 constexpr const char* kEffectsKey = "data/share/fx fx.xml";
 constexpr const char* kShopKey = "data/share/main/other shop_items.xml";
 constexpr const char* kCursorKey = "data/share/main/other gCursor.xml";
-constexpr const char* kMusicGroup = "music";
-constexpr const char* kSoundsGroup = "sounds";
+constexpr const char* kMusicGroup = KEL::SceneNames::kSoundGroupMusic;
+constexpr const char* kSoundsGroup = KEL::SceneNames::kSoundGroupSounds;
 constexpr float kMusicCheckPeriod = 2.5f;
 constexpr const wchar_t* kDefaultPlayerName = L"player";
 
 // The windows built in advance for the main menu.
-constexpr const char* kTitleWindows[] = {"window_background", "title", "title_top", "title_logo",
-                                         "options", "title_exit", "player_list"};
-
-// The counters whose trophies a player's selection recomputes, in order.
-struct CounterTrophies {
-    const char* counter;
-    std::vector<const char*> trophies;
-};
-
-const std::vector<CounterTrophies>& CounterTrophyTable()
-{
-    static const std::vector<CounterTrophies> table = {
-        {"player_shuffle_counter",
-         {"achievements_txt_reshuffle01_name", "achievements_txt_reshuffle02_name",
-          "achievements_txt_reshuffle03_name"}},
-        {"player_joker_counter",
-         {"achievements_txt_joker01_name", "achievements_txt_joker02_name", "achievements_txt_joker03_name"}},
-        {"player_slots_amount", {"trophy_slots"}},
-        {"player_undo_bought", {"achievements_txt_mulligan_name"}},
-        {"player_strike_counter_max",
-         {"achievements_txt_score_max01_name", "achievements_txt_score_max02_name",
-          "achievements_txt_score_max03_name"}},
-        {"player_money",
-         {"achievements_txt_score01_name", "achievements_txt_score02_name", "achievements_txt_score03_name"}},
-    };
-    return table;
-}
+constexpr const char* kTitleWindows[] = {
+    ShellNames::kWindowBackground, ShellNames::kWindowTitle, ShellNames::kWindowTitleTop, ShellNames::kWindowTitleLogo,
+    ShellNames::kWindowOptions, ShellNames::kWindowTitleExit, ShellNames::kWindowPlayers};
 
 // The document of a required file; a missing or broken one ends the
 // program with the repository's message.
@@ -106,7 +84,7 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-void UpdateSilently(KEL::KCTrophyList& trophies, const std::vector<const char*>& names, const KCTrophyValue& value)
+void UpdateSilently(KEL::KCTrophyList& trophies, std::span<const char* const> names, const KCTrophyValue& value)
 {
     for (const char* name : names)
         trophies.Update(name, value);
@@ -296,7 +274,7 @@ void gcGame::PreparePacks()
     if (KEL::KCTutorial* tutorial = GetTutorial())
         tutorial->RestoreResources();
     if (KEL::KCWindowManager* windows = GetWindowManager())
-        windows->PreloadWindow("packs");
+        windows->PreloadWindow(ShellNames::kWindowPacks);
 }
 
 bool gcGame::StartCommandLineLevel(const std::string& key)
@@ -315,8 +293,8 @@ bool gcGame::StartCommandLineLevel(const std::string& key)
 void gcGame::ShowMainMenu(bool firstShow)
 {
     if (KEL::KCWindowManager* windows = GetWindowManager()) {
-        windows->ShowWindow("window_background", false);
-        windows->ShowWindow("title", true);
+        windows->ShowWindow(ShellNames::kWindowBackground, false);
+        windows->ShowWindow(ShellNames::kWindowTitle, true);
     }
     const bool firstTime = !mainMenuShown_;
     mainMenuShown_ = true;
@@ -517,7 +495,7 @@ void gcGame::BuyItem(const std::string& command)
     if (verb == "buy_thanks") {
         if (windows)
             windows->QueueWindow(ShellNames::kWindowPurchaseSuccess, false);
-        PlaySound(ShellNames::kSoundPurchaseSuccess);
+        PlaySound(ShellNames::kSoundPurchase);
     }
     SaveAll();
 }
@@ -582,7 +560,7 @@ void gcGame::SelectPlayer(gPlayer_Solitaire* profile)
     }
     CheckAchievements();
     if (KEL::KCWindowManager* windows = GetWindowManager())
-        windows->RefreshWindow("title_top");
+        windows->RefreshWindow(ShellNames::kWindowTitleTop);
     SaveAll();
 }
 
@@ -658,7 +636,7 @@ void gcGame::CheckAchievements()
     if (!player || !trophies)
         return;
     trophies->ResetReached();
-    for (const CounterTrophies& row : CounterTrophyTable())
+    for (const PlayNames::KSCounterTrophies& row : PlayNames::kCounterTrophies)
         // Each counter's value carries the counter's name, as the level
         // controller sends it, so the trophies it reached stay reached and
         // pay no bonus again at the next change.
@@ -666,21 +644,15 @@ void gcGame::CheckAchievements()
     const gPackList* packs = GetPackList();
     const bool easyWon = packs && packs->AreAllPacksWon(gPlayer_Solitaire::kEasyList);
     const bool hardWon = packs && packs->AreAllPacksWon(gPlayer_Solitaire::kHardList);
-    UpdateSilently(*trophies, {"achievements_txt_easy_all_levels_name"}, BoolValue(easyWon));
-    UpdateSilently(*trophies, {"achievements_txt_hard_all_levels_name"}, BoolValue(hardWon));
-    UpdateSilently(*trophies,
-                   {"trophy_packs_normalmode_01", "trophy_packs_normalmode_02", "trophy_packs_normalmode_03"},
+    UpdateSilently(*trophies, PlayNames::kTrophiesAllPacksEasy, BoolValue(easyWon));
+    UpdateSilently(*trophies, PlayNames::kTrophiesAllPacksHard, BoolValue(hardWon));
+    UpdateSilently(*trophies, PlayNames::kTrophiesPacksEasy,
                    IntValue(player->CountPacksWithScore(300, gPlayer_Solitaire::kEasyList)));
-    UpdateSilently(*trophies,
-                   {"trophy_packs_hardmode_01", "trophy_packs_hardmode_02", "trophy_packs_hardmode_03"},
+    UpdateSilently(*trophies, PlayNames::kTrophiesPacksHard,
                    IntValue(player->CountPacksWithScore(300, gPlayer_Solitaire::kHardList)));
-    UpdateSilently(*trophies,
-                   {"achievements_txt_easy_score01_name", "achievements_txt_easy_score02_name",
-                    "achievements_txt_easy_score03_name"},
+    UpdateSilently(*trophies, PlayNames::kTrophiesPerfectPacksEasy,
                    IntValue(CountPerfectPacks(*player, gPlayer_Solitaire::kEasyList)));
-    UpdateSilently(*trophies,
-                   {"achievements_txt_hard_score01_name", "achievements_txt_hard_score02_name",
-                    "achievements_txt_hard_score03_name"},
+    UpdateSilently(*trophies, PlayNames::kTrophiesPerfectPacksHard,
                    IntValue(CountPerfectPacks(*player, gPlayer_Solitaire::kHardList)));
 }
 
@@ -703,11 +675,12 @@ void gcGame::AnnounceTrophy(KEL::G_TROPHY* trophy)
         return;
     SubmitLeaderboardScores();
     KEL::KCWindowManager* windows = GetWindowManager();
-    auto* popup = windows ? dynamic_cast<gcWindow_TrophyGet*>(windows->FindWindow("trophy_get")) : nullptr;
+    auto* popup =
+        windows ? dynamic_cast<gcWindow_TrophyGet*>(windows->FindWindow(ShellNames::kWindowTrophyGet)) : nullptr;
     if (!popup)
         return;
     popup->QueueTrophy(trophy);
-    windows->QueueWindow("trophy_get", false);
+    windows->QueueWindow(ShellNames::kWindowTrophyGet, false);
 }
 
 void gcGame::SubmitLeaderboardScores()
@@ -779,7 +752,9 @@ void gcGame::OnOfferwallReward(int32_t provider, int32_t)
 {
     // No provider ever calls this on this platform.
     KEL::KCWindowManager* windows = GetWindowManager();
-    if (auto* offerwall = windows ? dynamic_cast<gcWindow_Offerwall*>(windows->FindWindow("offerwall")) : nullptr)
+    auto* offerwall =
+        windows ? dynamic_cast<gcWindow_Offerwall*>(windows->FindWindow(ShellNames::kWindowOfferwall)) : nullptr;
+    if (offerwall)
         offerwall->AddReward(provider);
 }
 

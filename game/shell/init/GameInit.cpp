@@ -11,6 +11,7 @@
 #include "engine/foundation/soundgroups/SoundLibrary.h"
 #include "engine/foundation/window/NativeWindow.h"
 #include "engine/scene/effects/EffectLibrary.h"
+#include "engine/scene/names/SceneNames.h"
 #include "engine/scene/services/Services.h"
 #include "engine/scene/trophies/Trophies.h"
 #include "engine/scene/tutorial/Tutorial.h"
@@ -138,8 +139,8 @@ void GameShutdown()
     ReleaseLetterboxEars();
     KEL::KCSoundLibrary* sounds = GetSoundLibrary();
     if (sounds) {
-        sounds->UnloadGroup("music");
-        sounds->UnloadGroup("sounds");
+        sounds->UnloadGroup(KEL::SceneNames::kSoundGroupMusic);
+        sounds->UnloadGroup(KEL::SceneNames::kSoundGroupSounds);
     }
     KEL::KCTrophyList* trophies = GetTrophyList();
     KEL::KCStringTable* strings = GetStringTable();

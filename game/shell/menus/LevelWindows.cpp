@@ -100,17 +100,17 @@ void NR_WINDOW_PAUSE::OnButton(int32_t controlId)
         CloseSelf(*this);
         break;
     case 2:
-        Confirm("gameplay_restart_confirm");
+        Confirm(ShellNames::kWindowRestartConfirm);
         break;
     case 3:
         if (KEL::KCWindowManager* windows = GetManager())
-            windows->ShowWindow("options", false);
+            windows->ShowWindow(ShellNames::kWindowOptions, false);
         break;
     case 4:
-        Confirm("gameplay_levels_confirm");
+        Confirm(ShellNames::kWindowLevelsConfirm);
         break;
     case 5:
-        Confirm("gameplay_menu_confirm");
+        Confirm(ShellNames::kWindowMenuConfirm);
         break;
     default:
         break;

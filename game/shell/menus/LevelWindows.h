@@ -13,6 +13,7 @@
 #include "engine/scene/windows/StockWindows.h"
 #include "engine/scene/windows/Window.h"
 #include "game/play/level/LevelWindows.h"
+#include "game/shell/names/ShellNames.h"
 
 #include <cstdint>
 #include <map>
@@ -23,7 +24,7 @@ bool IsTestModeRun();
 
 class NR_WINDOW_PAUSE : public KEL::KCWindow {
 public:
-    static const char* TypeName() { return "NR_WINDOW_PAUSE"; }
+    static const char* TypeName() { return ShellNames::kTypePause; }
 
     // "level_pause"; the choice of an earlier show is forgotten.
     void OnShowBegin() override;
@@ -55,7 +56,7 @@ private:
 
 class NR_FINISH_PANEL : public KEL::KCWindow, public gIFinishPanel {
 public:
-    static const char* TypeName() { return "NR_FINISH_PANEL"; }
+    static const char* TypeName() { return ShellNames::kTypeFinishPanel; }
 
     ~NR_FINISH_PANEL() override = default;
     void OnLoadSettings(const pugi::xml_node& settings) override;
@@ -90,7 +91,7 @@ private:
 
 class NR_WINDOW_LEVEL_SCORE : public KEL::KCWindow, public gILevelScoreWindow {
 public:
-    static const char* TypeName() { return "NR_WINDOW_LEVEL_SCORE"; }
+    static const char* TypeName() { return ShellNames::kTypeLevelScore; }
 
     ~NR_WINDOW_LEVEL_SCORE() override = default;
     // The settings; a `particles` effect follows the window.
@@ -118,7 +119,7 @@ private:
 
 class NR_WINDOW_CONFIRM_EX : public KEL::KCWindow_Confirm {
 public:
-    static const char* TypeName() { return "NR_WINDOW_CONFIRM_EX"; }
+    static const char* TypeName() { return ShellNames::kTypeConfirmEx; }
 
     ~NR_WINDOW_CONFIRM_EX() override = default;
     // Label 2 := its template (its text on the first call) formatted with

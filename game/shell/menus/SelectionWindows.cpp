@@ -11,6 +11,7 @@
 #include "engine/scene/tutorial/TutorialStep.h"
 #include "engine/scene/windows/WindowManager.h"
 #include "game/play/level/LevelResults.h"
+#include "game/play/names/PlayNames.h"
 #include "game/play/packs/PackInfo.h"
 #include "game/play/packs/PackList.h"
 #include "game/play/progress/LevelInfo.h"
@@ -45,7 +46,7 @@ bool TutorialPassed()
 void PlayButtonSound()
 {
     if (gcGame* game = GetGame())
-        game->PlaySound("btnclick");
+        game->PlaySound(PlayNames::kSoundButtonClick);
 }
 
 } // namespace
@@ -241,7 +242,7 @@ void gcWindow_Pack::OnItemClick(KEL::KCPagesItem* item)
     if (!TutorialPassed() || !GetCurrentPlayer())
         return;
     if (KEL::KCWindowManager* windows = GetManager())
-        windows->ShowWindow("pack_lock", false);
+        windows->ShowWindow(ShellNames::kWindowPackLock, false);
 }
 
 void gcWindow_Pack::OpenLevels(uintptr_t window)
@@ -249,9 +250,9 @@ void gcWindow_Pack::OpenLevels(uintptr_t window)
     KEL::KCWindowManager* windows = reinterpret_cast<gcWindow_Pack*>(window)->GetManager();
     if (!windows)
         return;
-    windows->UnloadWindow("levels");
-    windows->ShowWindow("levels", false);
-    windows->CloseWindow("window_background", false);
+    windows->UnloadWindow(PlayNames::kWindowLevels);
+    windows->ShowWindow(PlayNames::kWindowLevels, false);
+    windows->CloseWindow(ShellNames::kWindowBackground, false);
 }
 
 void gcWindow_Pack::OnStepBegun(KEL::KCTutorialStep* step)
@@ -270,7 +271,7 @@ void gcWindow_Pack::OnStepBegun(KEL::KCTutorialStep* step)
             hidden_.push_back(control);
         }
     }
-    if (step->IsOpenEvent("open.packs"))
+    if (step->IsOpenEvent(std::string(KEL::SceneNames::kEventWindowOpen) + ShellNames::kWindowPacks))
         pages_.JumpToPage(0);
 }
 
@@ -447,15 +448,15 @@ void NR_WINDOW_LEVEL::ReturnToPacks(uintptr_t window)
     KEL::KCWindowManager* windows = reinterpret_cast<NR_WINDOW_LEVEL*>(window)->GetManager();
     if (!windows)
         return;
-    windows->ShowWindow("window_background", false);
-    windows->ShowWindow("packs", false);
+    windows->ShowWindow(ShellNames::kWindowBackground, false);
+    windows->ShowWindow(ShellNames::kWindowPacks, false);
     windows->CloseWindow(kBlackScreenWindow, false);
 }
 
 void NR_WINDOW_LEVEL::ConfirmStartFromBeginning(gPages_Level& pages)
 {
     if (KEL::KCWindowManager* windows = GetManager())
-        windows->ShowConfirm("levels_confirm_from_begin", reinterpret_cast<uintptr_t>(&pages),
+        windows->ShowConfirm(ShellNames::kWindowLevelsFromBeginning, reinterpret_cast<uintptr_t>(&pages),
                              &OnStartFromBeginningAnswer, false);
 }
 

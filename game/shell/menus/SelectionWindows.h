@@ -14,6 +14,7 @@
 #include "engine/scene/pages/Pages.h"
 #include "engine/scene/windows/Window.h"
 #include "game/play/packs/LevelPages.h"
+#include "game/shell/names/ShellNames.h"
 
 #include <cstdint>
 #include <memory>
@@ -123,7 +124,7 @@ private:
 
 class NR_WINDOW_LEVEL : public KEL::KCWindow, public KEL::KIPagesDelegate, public gILevelPagesHost {
 public:
-    static const char* TypeName() { return "NR_WINDOW_LEVEL"; }
+    static const char* TypeName() { return ShellNames::kTypeLevel; }
 
     NR_WINDOW_LEVEL();
     ~NR_WINDOW_LEVEL() override;

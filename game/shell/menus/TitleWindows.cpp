@@ -17,6 +17,7 @@
 #include "game/play/state/GameState.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/menus/MenuSupport.h"
+#include "game/shell/names/ShellNames.h"
 #include "game/shell/periphery/OptionsWindow.h"
 #include "game/shell/periphery/ShopWindows.h"
 #include "game/shell/players/PlayerList.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr const char* kNameEntry = "player_enter_name";
 // The edit box's control the title's name entry hides.
 constexpr int32_t kNameEntryHiddenControl = 58;
 constexpr int32_t kTitlePlay = 1;
@@ -61,7 +61,7 @@ void CloseSelf(KEL::KCWindow& self)
 void AskToExit(KEL::KCWindow& self)
 {
     if (KEL::KCWindowManager* windows = self.GetManager())
-        windows->ShowConfirm("title_exit", 0, &OnExitAnswer, false);
+        windows->ShowConfirm(ShellNames::kWindowTitleExit, 0, &OnExitAnswer, false);
 }
 
 } // namespace
@@ -78,14 +78,14 @@ void OnExitAnswer(uintptr_t, bool yes)
 
 void NR_WINDOW_TITLE::OnShowBegin()
 {
-    ShowNamed(*this, "title_top");
-    ShowNamed(*this, "title_logo");
+    ShowNamed(*this, ShellNames::kWindowTitleTop);
+    ShowNamed(*this, ShellNames::kWindowTitleLogo);
 }
 
 void NR_WINDOW_TITLE::OnHideStarted()
 {
-    CloseNamed(*this, "title_top");
-    CloseNamed(*this, "title_logo");
+    CloseNamed(*this, ShellNames::kWindowTitleTop);
+    CloseNamed(*this, ShellNames::kWindowTitleLogo);
 }
 
 void NR_WINDOW_TITLE::OnButton(int32_t controlId)
@@ -94,7 +94,7 @@ void NR_WINDOW_TITLE::OnButton(int32_t controlId)
     case kTitlePlay:
         if (GetCurrentPlayer()) {
             CloseSelf(*this);
-            ShowNamed(*this, "mode_select");
+            ShowNamed(*this, ShellNames::kWindowGameMode);
         } else {
             AskForName(kTitlePlay);
         }
@@ -103,7 +103,7 @@ void NR_WINDOW_TITLE::OnButton(int32_t controlId)
         AskToExit(*this);
         break;
     case kTitleHelp:
-        ShowNamed(*this, "help");
+        ShowNamed(*this, ShellNames::kWindowHelp);
         break;
     case kTitleOptions:
     case kTitleShop:
@@ -111,12 +111,12 @@ void NR_WINDOW_TITLE::OnButton(int32_t controlId)
         break;
     case kTitleTrophies:
         CloseSelf(*this);
-        CloseNamed(*this, "title_top");
-        CloseNamed(*this, "title_logo");
-        ShowNamed(*this, "trophy");
+        CloseNamed(*this, ShellNames::kWindowTitleTop);
+        CloseNamed(*this, ShellNames::kWindowTitleLogo);
+        ShowNamed(*this, ShellNames::kWindowTrophies);
         break;
     case kTitlePlayers:
-        ShowNamed(*this, "player_list");
+        ShowNamed(*this, ShellNames::kWindowPlayers);
         break;
     case kTitleOfferwall:
         KEL::KCAdManager::Get().ShowOfferwall(kOfferwallProvider);
@@ -129,8 +129,8 @@ void NR_WINDOW_TITLE::OnButton(int32_t controlId)
 void NR_WINDOW_TITLE::OpenWithReturn(int32_t action)
 {
     CloseSelf(*this);
-    CloseNamed(*this, "title_top");
-    CloseNamed(*this, "title_logo");
+    CloseNamed(*this, ShellNames::kWindowTitleTop);
+    CloseNamed(*this, ShellNames::kWindowTitleLogo);
     if (GetCurrentPlayer())
         ShowWithReturn(action);
     else
@@ -143,13 +143,13 @@ void NR_WINDOW_TITLE::ShowWithReturn(int32_t action)
     if (!windows)
         return;
     if (action == kTitleOptions) {
-        if (auto* options = dynamic_cast<NR_WINDOW_OPTIONS*>(windows->FindWindow("options")))
+        if (auto* options = dynamic_cast<NR_WINDOW_OPTIONS*>(windows->FindWindow(ShellNames::kWindowOptions)))
             options->AddReturnAction(this, &BackToMainMenu);
-        windows->ShowWindow("options", false);
+        windows->ShowWindow(ShellNames::kWindowOptions, false);
     } else if (action == kTitleShop) {
-        if (auto* shop = dynamic_cast<NR_WINDOW_SHOP*>(windows->FindWindow("shop")))
+        if (auto* shop = dynamic_cast<NR_WINDOW_SHOP*>(windows->FindWindow(ShellNames::kWindowShop)))
             shop->AddReturnAction(this, &BackToMainMenu);
-        windows->ShowWindow("shop", false);
+        windows->ShowWindow(ShellNames::kWindowShop, false);
     }
 }
 
@@ -165,7 +165,7 @@ void NR_WINDOW_TITLE::AskForName(int32_t action)
     if (!windows)
         return;
     pendingAction_ = action;
-    KEL::KCWindow* shown = windows->ShowWindow(kNameEntry, false);
+    KEL::KCWindow* shown = windows->ShowWindow(ShellNames::kWindowNameEntry, false);
     auto* editbox = dynamic_cast<KEL::KCWindow_Editbox*>(shown);
     if (!editbox)
         return;
@@ -189,7 +189,7 @@ void NR_WINDOW_TITLE::OnNameEntered(uintptr_t title, bool accepted, const std::w
     // the main menu comes back.
     if (!accepted || name.empty()) {
         if (!accepted && (self->pendingAction_ == kTitleOptions || self->pendingAction_ == kTitleShop)) {
-            CloseNamed(*self, kNameEntry);
+            CloseNamed(*self, ShellNames::kWindowNameEntry);
             if (gcGame* game = GetGame())
                 game->ShowMainMenu(false);
         }
@@ -209,8 +209,8 @@ void NR_WINDOW_TITLE::OnNameEntered(uintptr_t title, bool accepted, const std::w
 void NR_WINDOW_TITLE::ContinueAfterName(int32_t action)
 {
     if (action == kTitlePlay) {
-        ShowNamed(*this, "mode_select");
-        CloseNamed(*this, "title");
+        ShowNamed(*this, ShellNames::kWindowGameMode);
+        CloseNamed(*this, ShellNames::kWindowTitle);
     } else if (action == kTitleOptions || action == kTitleShop) {
         ShowWithReturn(action);
     }
@@ -245,7 +245,7 @@ void NR_WINDOW_TITLE_TOP::OnRestore()
     const KEL::KCFontMap* fonts = GetFontMap();
     bigFont_ = fonts ? fonts->Find(bigFontName_) : nullptr;
     mediumFont_ = fonts ? fonts->Find(mediumFontName_) : nullptr;
-    changePlayerLabel_ = Localised("label_change_player");
+    changePlayerLabel_ = Localised(ShellNames::kTextChangePlayer);
     // Without the medium font there is nothing to measure the hover area
     // by, so there is none.
     if (bigFont_ && mediumFont_) {
@@ -259,11 +259,11 @@ void NR_WINDOW_TITLE_TOP::OnRestore()
 
 void NR_WINDOW_TITLE_TOP::OnRefresh()
 {
-    greetingFormat_ = Localised("title_txt_hello_player");
+    greetingFormat_ = Localised(ShellNames::kTextGreeting);
     if (const gPlayer_Solitaire* player = GetCurrentPlayer())
         playerName_ = player->GetName();
     else
-        playerName_ = Localised("profiles_txt_default_name");
+        playerName_ = Localised(ShellNames::kTextDefaultPlayerName);
 }
 
 void NR_WINDOW_TITLE_TOP::Draw()
@@ -352,7 +352,7 @@ void NR_WINDOW_GAME_MODE::OnHideBegin()
         if (gcGame* game = GetGame())
             game->ShowMainMenu(false);
     } else {
-        ShowNamed(*this, "packs");
+        ShowNamed(*this, ShellNames::kWindowPacks);
     }
 }
 
@@ -381,7 +381,7 @@ void NR_WINDOW_GAME_MODE::OnButton(int32_t controlId)
             backToMenu_ = 0;
             CloseSelf(*this);
         } else if (KEL::KCWindowManager* windows = GetManager()) {
-            if (KEL::KCWindow* lock = windows->ShowWindow("mode_select_pack_lock", false))
+            if (KEL::KCWindow* lock = windows->ShowWindow(ShellNames::kWindowGameModeLock, false))
                 lock->SetButtonCallback(8, reinterpret_cast<uintptr_t>(windows), &CloseLock);
         }
         break;
@@ -392,7 +392,7 @@ void NR_WINDOW_GAME_MODE::OnButton(int32_t controlId)
 
 void NR_WINDOW_GAME_MODE::CloseLock(uintptr_t windows, int32_t)
 {
-    reinterpret_cast<KEL::KCWindowManager*>(windows)->CloseWindow("mode_select_pack_lock", false);
+    reinterpret_cast<KEL::KCWindowManager*>(windows)->CloseWindow(ShellNames::kWindowGameModeLock, false);
 }
 
 void NR_WINDOW_GAME_MODE::SetStepControlsEnabled(const KEL::KCTutorialStep* step, bool enabled)

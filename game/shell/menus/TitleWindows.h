@@ -13,6 +13,7 @@
 #include "engine/foundation/core/EventHub.h"
 #include "engine/scene/pages/Pages.h"
 #include "engine/scene/windows/Window.h"
+#include "game/shell/names/ShellNames.h"
 
 #include <cstdint>
 #include <string>
@@ -24,7 +25,7 @@ class KCTutorialStep;
 
 class NR_WINDOW_TITLE : public KEL::KCWindow {
 public:
-    static const char* TypeName() { return "NR_WINDOW_TITLE"; }
+    static const char* TypeName() { return ShellNames::kTypeTitle; }
 
     // "title_top", then "title_logo".
     void OnShowBegin() override;
@@ -58,7 +59,7 @@ void OnExitAnswer(uintptr_t user, bool yes);
 
 class NR_WINDOW_TITLE_TOP : public KEL::KCWindow {
 public:
-    static const char* TypeName() { return "NR_WINDOW_TITLE_TOP"; }
+    static const char* TypeName() { return ShellNames::kTypeTitleTop; }
 
     // The window, then the greeting in the big font at the window's
     // position and shift, centred, in the current colour.
@@ -104,7 +105,7 @@ private:
 
 class NR_WINDOW_GAME_MODE : public KEL::KCWindow, public KEL::gListener {
 public:
-    static const char* TypeName() { return "NR_WINDOW_GAME_MODE"; }
+    static const char* TypeName() { return ShellNames::kTypeGameMode; }
 
     // Joins the event hub for the tutorial's step events.
     NR_WINDOW_GAME_MODE();
@@ -138,7 +139,7 @@ private:
 
 class NR_WINDOW_HELP : public KEL::KCWindow, public KEL::KIPagesDelegate {
 public:
-    static const char* TypeName() { return "NR_WINDOW_HELP"; }
+    static const char* TypeName() { return ShellNames::kTypeHelp; }
 
     // The pages leave the event bots before they go.
     ~NR_WINDOW_HELP() override;
@@ -168,7 +169,7 @@ private:
 
 class NR_WINDOW_CREDITS : public KEL::KCWindow {
 public:
-    static const char* TypeName() { return "NR_WINDOW_CREDITS"; }
+    static const char* TypeName() { return ShellNames::kTypeCredits; }
     // 1 closes.
     void OnButton(int32_t controlId) override;
 };

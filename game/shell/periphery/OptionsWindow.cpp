@@ -11,6 +11,7 @@
 #include "game/play/progress/PlayerSolitaire.h"
 #include "game/play/state/GameState.h"
 #include "game/shell/host/GameHost.h"
+#include "game/shell/names/ShellNames.h"
 #include "game/shell/settings/ScreenMode.h"
 
 #include <pugixml.hpp>
@@ -24,10 +25,10 @@ constexpr int32_t kOk = 3;
 constexpr int32_t kCancel = 4;
 constexpr int32_t kHelp = 5;
 constexpr int32_t kCredits = 6;
-constexpr int32_t kFullscreen = 7;
-constexpr int32_t kGameCursor = 8;
-constexpr int32_t kSoundVolume = 9;
-constexpr int32_t kMusicVolume = 10;
+constexpr int32_t kFullscreen = ShellNames::kOptionsFullscreen;
+constexpr int32_t kGameCursor = ShellNames::kOptionsGameCursor;
+constexpr int32_t kSoundVolume = ShellNames::kOptionsSoundVolume;
+constexpr int32_t kMusicVolume = ShellNames::kOptionsMusicVolume;
 constexpr int32_t kFullscreenCaption = 11;
 constexpr float kDefaultVolume = 0.5f;
 
@@ -382,8 +383,8 @@ void NR_WINDOW_OPTIONS::OnButton(int32_t controlId)
         RestoreFromBackup();
         CloseWindow(GetName());
         return;
-    case kHelp: LeaveFor("help"); return;
-    case kCredits: LeaveFor("credits"); return;
+    case kHelp: LeaveFor(ShellNames::kWindowHelp); return;
+    case kCredits: LeaveFor(ShellNames::kWindowCredits); return;
     default: break;
     }
     if (!player_)

@@ -11,6 +11,7 @@
 #include "engine/scene/gui/GuiObject.h"
 #include "engine/scene/pages/Pages.h"
 #include "engine/scene/windows/Window.h"
+#include "game/shell/names/ShellNames.h"
 
 #include <cstdint>
 #include <memory>
@@ -77,7 +78,7 @@ class NR_WINDOW_OPTIONS : public KEL::KCWindow {
 public:
     using ReturnFunction = void (*)(void* object);
 
-    static const char* TypeName() { return "NR_WINDOW_OPTIONS"; }
+    static const char* TypeName() { return ShellNames::kTypeOptions; }
 
     NR_WINDOW_OPTIONS();
     ~NR_WINDOW_OPTIONS() override;

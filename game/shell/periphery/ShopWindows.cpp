@@ -271,7 +271,7 @@ void NR_WINDOW_SHOP::OnButton(int32_t controlId)
     case kCloseButton: CloseWindow(GetName()); break;
     case kOfferwallButton:
         if (KEL::KCWindowManager* windows = GetWindowManager())
-            windows->ShowWindow("offerwall", false);
+            windows->ShowWindow(ShellNames::kWindowOfferwall, false);
         break;
     case kPreviousPage: pages_.PrevPage(); break;
     case kNextPage: pages_.NextPage(); break;

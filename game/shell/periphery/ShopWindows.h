@@ -17,6 +17,7 @@
 #include "engine/foundation/core/EventHub.h"
 #include "engine/scene/pages/Pages.h"
 #include "engine/scene/windows/Window.h"
+#include "game/shell/names/ShellNames.h"
 
 #include <array>
 #include <cstdint>
@@ -78,7 +79,7 @@ class NR_WINDOW_SHOP : public KEL::KCWindow, public KEL::KIPagesDelegate, public
 public:
     using ReturnFunction = void (*)(void* object);
 
-    static const char* TypeName() { return "NR_WINDOW_SHOP"; }
+    static const char* TypeName() { return ShellNames::kTypeShop; }
 
     // The pages' delegate is the window; the window listens to event 18.
     NR_WINDOW_SHOP();

@@ -9,6 +9,7 @@
 //     windows->QueueWindow("trophy_get", false);
 #include "engine/scene/pages/Pages.h"
 #include "engine/scene/windows/Window.h"
+#include "game/shell/names/ShellNames.h"
 
 #include <cstdint>
 #include <memory>
@@ -90,7 +91,7 @@ private:
 
 class gcWindow_TrophyGet : public KEL::KCWindow {
 public:
-    static const char* TypeName() { return "gcWindow_TrophyGet"; }
+    static const char* TypeName() { return ShellNames::kTypeTrophyGetByClass; }
     // The announced text is held to this many characters.
     static constexpr size_t kBonusTextLimit = 255;
 

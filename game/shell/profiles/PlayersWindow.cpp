@@ -9,18 +9,19 @@
 #include "game/play/state/GameState.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/menus/LevelWindows.h"
+#include "game/shell/names/ShellNames.h"
 #include "game/shell/players/PlayerList.h"
 
 namespace {
 
-constexpr int32_t kListBox = 4;
-constexpr int32_t kCreate = 5;
-constexpr int32_t kDelete = 6;
+constexpr int32_t kListBox = ShellNames::kPlayersList;
+constexpr int32_t kCreate = ShellNames::kPlayersCreate;
+constexpr int32_t kDelete = ShellNames::kPlayersDelete;
 constexpr int32_t kSelect = 8;
 constexpr int32_t kNameTaken = 58;
 
-constexpr const char* kNameEntry = "player_enter_name";
-constexpr const char* kDeleteConfirm = "player_confirm_delete";
+constexpr const char* kNameEntry = ShellNames::kWindowNameEntry;
+constexpr const char* kDeleteConfirm = ShellNames::kWindowDeletePlayer;
 
 NR_WINDOW_PLAYERS* Self(uintptr_t window)
 {

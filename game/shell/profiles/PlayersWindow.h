@@ -7,6 +7,7 @@
 //
 //     windows->ShowWindow("player_list", false);
 #include "engine/scene/windows/Window.h"
+#include "game/shell/names/ShellNames.h"
 
 #include <cstdint>
 #include <string>
@@ -19,7 +20,7 @@ class KC_GUI_OBJECT;
 
 class NR_WINDOW_PLAYERS : public KEL::KCWindow {
 public:
-    static const char* TypeName() { return "NR_WINDOW_PLAYERS"; }
+    static const char* TypeName() { return ShellNames::kTypePlayers; }
     // Names are held to this many characters.
     static constexpr int32_t kMaxNameLength = 20;
 

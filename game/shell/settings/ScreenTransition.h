@@ -4,11 +4,13 @@
 // next screen is built behind it), and the window that asked goes.
 //
 //     ShowBlackScreenTransition("packs", user, &OpenLevels);
+#include "game/shell/names/ShellNames.h"
+
 #include <cstdint>
 #include <string>
 
 // The black-screen window's name in the window list.
-constexpr const char* kBlackScreenWindow = "window_black_screen";
+constexpr const char* kBlackScreenWindow = ShellNames::kWindowBlackScreen;
 
 using TransitionAction = void (*)(uintptr_t user);
 

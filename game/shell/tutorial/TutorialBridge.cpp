@@ -4,12 +4,6 @@
 #include "game/play/packs/PackList.h"
 #include "game/play/state/GameState.h"
 
-namespace {
-
-constexpr const char* kAny = "any";
-
-} // namespace
-
 gcTutorialObject::gcTutorialObject(KEL::KCEventHub* hub, KEL::KCTutorial* tutorial, KEL::KCWindowManager* windows)
     : hub_(hub), tutorial_(tutorial), windows_(windows)
 {
@@ -44,19 +38,20 @@ std::string gcTutorialObject::LevelOpenedName()
     const gPackList* packs = GetPackList();
     const int32_t level = packs ? packs->GetCurrentLevelIndex() : -1;
     const int32_t pack = packs ? packs->GetCurrentPackIndex() : -1;
-    return "open.pack." + std::to_string(level) + ".level." + std::to_string(pack);
+    return ShellNames::kEventLevelOpened + std::to_string(level) + ShellNames::kEventLevelOpenedSeparator +
+           std::to_string(pack);
 }
 
 void gcTutorialObject::OnEvent(const std::string& name)
 {
     if (!tutorial_)
         return;
-    if (current_ && (current_->IsCompleteEvent(name) || current_->IsCompleteEvent(kAny)))
+    if (current_ && (current_->IsCompleteEvent(name) || current_->IsCompleteEvent(ShellNames::kEventAny)))
         tutorial_->CompleteCurrent();
-    else if (current_ && (current_->IsHideEvent(name) || current_->IsHideEvent(kAny)))
+    else if (current_ && (current_->IsHideEvent(name) || current_->IsHideEvent(ShellNames::kEventAny)))
         tutorial_->CancelCurrent();
     KEL::KCTutorialStep* next = tutorial_->GetNextStep();
-    if (next && next != current_ && (next->IsOpenEvent(name) || next->IsOpenEvent(kAny)))
+    if (next && next != current_ && (next->IsOpenEvent(name) || next->IsOpenEvent(ShellNames::kEventAny)))
         tutorial_->OpenStep(next->GetIndex());
 }
 

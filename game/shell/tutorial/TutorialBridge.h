@@ -13,6 +13,7 @@
 // Main thread only.
 #include "engine/foundation/core/EventHub.h"
 #include "engine/scene/tutorial/Tutorial.h"
+#include "game/shell/names/ShellNames.h"
 
 #include <cstdint>
 #include <string>
@@ -26,7 +27,7 @@ class gcCard;
 class gcTutorialObject : public KEL::KITutorialDelegate, public KEL::gListener {
 public:
     // The window name of the skip question.
-    static constexpr const char* kSkipWindow = "tutorial_skip";
+    static constexpr const char* kSkipWindow = ShellNames::kWindowTutorialSkip;
 
     // Registers the ten hub handlers (an id that has one keeps it), joins
     // the hub and becomes the window manager's event callback. Any of the
@@ -63,14 +64,14 @@ public:
 private:
     void OnLevelStarted() {}
     void OnLevelOpened() { OnEvent(LevelOpenedName()); }
-    void OnLevelShown() { OnEvent("level.show"); }
-    void OnCardSelected(gcCard*) { OnEvent("level.cards.select"); }
-    void OnPairRemoved(gcCard*, gcCard*) { OnEvent("level.cards.compare"); }
-    void OnChainCardRemoved(gcCard*) { OnEvent("level.cards.compare"); }
-    void OnAddDeckDealt() { OnEvent("level.use.add_deck"); }
-    void OnReshuffled(const std::vector<int32_t>*) { OnEvent("level.use.shuffle"); }
-    void OnJokerUsed() { OnEvent("level.use.joker"); }
-    void OnClickOnNoCard() { OnEvent("level.click"); }
+    void OnLevelShown() { OnEvent(ShellNames::kEventLevelShow); }
+    void OnCardSelected(gcCard*) { OnEvent(ShellNames::kEventCardSelect); }
+    void OnPairRemoved(gcCard*, gcCard*) { OnEvent(ShellNames::kEventCardsCompare); }
+    void OnChainCardRemoved(gcCard*) { OnEvent(ShellNames::kEventCardsCompare); }
+    void OnAddDeckDealt() { OnEvent(ShellNames::kEventUseAddDeck); }
+    void OnReshuffled(const std::vector<int32_t>*) { OnEvent(ShellNames::kEventUseShuffle); }
+    void OnJokerUsed() { OnEvent(ShellNames::kEventUseJoker); }
+    void OnClickOnNoCard() { OnEvent(ShellNames::kEventClick); }
     static void OnSkipAnswerCallback(uintptr_t bridge, bool yes);
 
     KEL::KCEventHub* hub_;

@@ -4,6 +4,7 @@
 #include "game/shell/menus/LevelWindows.h"
 #include "game/shell/menus/SelectionWindows.h"
 #include "game/shell/menus/TitleWindows.h"
+#include "game/shell/names/ShellNames.h"
 #include "game/shell/periphery/OptionsWindow.h"
 #include "game/shell/periphery/ShopWindows.h"
 #include "game/shell/periphery/TrophyWindows.h"
@@ -33,14 +34,14 @@ FactoryRow RowOf()
 // The factory's rows in the order they are tested; each name is compared
 // whole, byte for byte.
 const FactoryRow kFactoryRows[] = {
-    {"NR_WINDOW_TITLE_TOP", &CreateWindowOfType<NR_WINDOW_TITLE_TOP>},
-    {"NR_WINDOW_TITLE", &CreateWindowOfType<NR_WINDOW_TITLE>},
+    RowOf<NR_WINDOW_TITLE_TOP>(),
+    RowOf<NR_WINDOW_TITLE>(),
     RowOf<NR_WINDOW_OPTIONS>(),
     RowOf<NR_WINDOW_HELP>(),
     RowOf<NR_WINDOW_PLAYERS>(),
-    {"G_WINDOW_EDITBOX", &CreateWindowOfType<KEL::KCWindow_Editbox>},
+    {ShellNames::kTypeEditbox, &CreateWindowOfType<KEL::KCWindow_Editbox>},
     RowOf<NR_WINDOW_LEVEL>(),
-    {"G_WINDOW_SIMPLE", &CreateWindowOfType<KEL::KCWindow_Simple>},
+    {ShellNames::kTypeSimple, &CreateWindowOfType<KEL::KCWindow_Simple>},
     RowOf<NR_WINDOW_CONFIRM_EX>(),
     RowOf<NR_WINDOW_GAME_MODE>(),
     RowOf<NR_WINDOW_PAUSE>(),
@@ -83,9 +84,9 @@ void RegisterGameWindowTypes()
     // The registry is made first, with the engine's own types, so every
     // window file read later finds them.
     KEL::KCWindowTypeRegistry::Get();
-    RegisterWindowType<gcWindow_Pack>("NR_WINDOW_PACK");
-    static const std::string offerwallTypeName = "GG_WINDOW_OFFERWALL";
+    RegisterWindowType<gcWindow_Pack>(ShellNames::kTypePack);
+    static const std::string offerwallTypeName = ShellNames::kTypeOfferwall;
     RegisterWindowType<gcWindow_Offerwall>(offerwallTypeName);
-    RegisterWindowType<gcWindow_Trophy>(std::string("NR_WINDOW_TROPHY"));
-    RegisterWindowType<gcWindow_TrophyGet>(std::string("NR_WINDOW_TROPHY_GET"));
+    RegisterWindowType<gcWindow_Trophy>(std::string(ShellNames::kTypeTrophy));
+    RegisterWindowType<gcWindow_TrophyGet>(std::string(ShellNames::kTypeTrophyGet));
 }
