@@ -312,6 +312,9 @@ TEST_F(MenuTest, HelpTurnsItsPagesAndShowsTheButtonsOfEach)
         EXPECT_TRUE(Game().RunUntil([&] { return help->GetPages().GetCurrentPage() == row.page; }, 600));
         EXPECT_EQ(Visible(help, 3), row.previous);
         EXPECT_EQ(Visible(help, 4), row.next);
+        // A hidden arrow takes no click either.
+        EXPECT_EQ(Enabled(help, 3), row.previous);
+        EXPECT_EQ(Enabled(help, 4), row.next);
     }
     ASSERT_TRUE(Game().Click("help", 2));
     EXPECT_TRUE(Game().WaitClosed("help"));
@@ -369,6 +372,9 @@ TEST_F(MenuTest, HelpArrowsFollowThePagesTurnedByThePageDots)
         ASSERT_TRUE(Game().WaitIdle());
         EXPECT_EQ(Visible(help, 3), row.previous);
         EXPECT_EQ(Visible(help, 4), row.next);
+        // A hidden arrow takes no click either.
+        EXPECT_EQ(Enabled(help, 3), row.previous);
+        EXPECT_EQ(Enabled(help, 4), row.next);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/scene/controls/Label.h"
 #include "engine/scene/controls/PageNumber.h"
 #include "engine/scene/gui/GuiObject.h"
+#include "engine/scene/guixml/GuiLoader.h"
 #include "engine/scene/services/Services.h"
 #include "engine/scene/tutorial/Tutorial.h"
 #include "engine/scene/tutorial/TutorialStep.h"
@@ -444,9 +445,23 @@ void NR_WINDOW_HELP::OnLoadXml(const pugi::xml_node& root)
     hasPages_ = true;
 }
 
+namespace {
+
+// A hidden control still takes clicks; an arrow is hidden and disabled
+// together, so an arrow the player cannot see cannot turn the page.
+void ShowArrow(KEL::KCWindow& window, int32_t id, bool shown)
+{
+    if (shown)
+        KEL::ShowGuiButton(window.GetGui(), id);
+    else
+        KEL::HideGuiButton(window.GetGui(), id);
+}
+
+} // namespace
+
 void NR_WINDOW_HELP::OnLoadGui(const pugi::xml_node&)
 {
-    SetControlVisible(*this, 3, false);
+    ShowArrow(*this, 3, false);
     if (hasPages_ && pageNumberId_ >= 0)
         pages_.SetPageNumberControl(dynamic_cast<KEL::KCGUI_PageNumber*>(FindControl(*this, pageNumberId_)));
 }
@@ -459,13 +474,13 @@ void NR_WINDOW_HELP::OnButton(int32_t controlId)
         break;
     case 3:
         pages_.PrevPage();
-        SetControlVisible(*this, 3, false);
-        SetControlVisible(*this, 4, true);
+        ShowArrow(*this, 3, false);
+        ShowArrow(*this, 4, true);
         break;
     case 4:
         pages_.NextPage();
-        SetControlVisible(*this, 3, true);
-        SetControlVisible(*this, 4, false);
+        ShowArrow(*this, 3, true);
+        ShowArrow(*this, 4, false);
         break;
     default:
         break;
@@ -479,8 +494,8 @@ KEL::KCPagesItem* NR_WINDOW_HELP::CreateItem(const pugi::xml_node& element, int3
 
 void NR_WINDOW_HELP::OnPageChanged(int32_t page)
 {
-    SetControlVisible(*this, 3, page > 0);
-    SetControlVisible(*this, 4, page + 1 < pages_.GetPageCount());
+    ShowArrow(*this, 3, page > 0);
+    ShowArrow(*this, 4, page + 1 < pages_.GetPageCount());
 }
 
 // ---------------------------------------------------------------- credits
