@@ -219,14 +219,15 @@ TEST(MenuEndToEnd, FromTheTitleThroughTheFirstLevelBackToTheLevelList)
         return popup && popup->IsHiding();
     }));
     game.Passes(6);
-    // The popup's picture depends on how far its show, the burst under it
-    // and the last pair's flight have come, which the loading's length on a
-    // busy machine moves: the popup's result word is checked as text.
+    // The driven game runs on one simulated timeline, so the popup's show,
+    // the burst under it and the last pair's flight have come as far in
+    // every run; its word is checked as text as well.
     KEL::KCWindow* popup = game.Windows().FindShownWindow("gameplay_score");
     ASSERT_NE(popup, nullptr);
     auto* word = popup->GetGui() ? dynamic_cast<KEL::KC_GUI_WLABEL*>(popup->GetGui()->FindById(1)) : nullptr;
     ASSERT_NE(word, nullptr);
     EXPECT_EQ(word->GetText(), L"Strike!");
+    EXPECT_TRUE(MatchesGolden(game.Frame(), Golden("score_popup")));
     ASSERT_TRUE(game.WaitShown("gameplay_finish"));
     // The panel's texts; the HUD's timer and the cards behind the panel's
     // lower half move on their own.
