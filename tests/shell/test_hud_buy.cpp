@@ -18,6 +18,7 @@
 #include "game/play/state/GameState.h"
 #include "game/shell/game/Game.h"
 #include "game/shell/players/PlayerList.h"
+#include "tests/support/GameChecks.h"
 #include "tests/support/GameDriver.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,9 @@
 #include <vector>
 
 using KelTest::GameDriver;
+using KelTest::QuietSounds;
+using KelTest::SavedCounter;
+using KelTest::SoundStarted;
 
 KEL_TEST_GAME_ROOT();
 
@@ -43,31 +47,7 @@ gPlayer_Solitaire& Player() { return *GetCurrentPlayer(); }
 
 int32_t Counter(const char* key) { return Player().GetCounters().GetInt(key); }
 
-// The current player as players.xml holds it, read by a list of its own.
-int32_t SavedCounter(const char* key)
-{
-    KEL::KCPlayerList read;
-    read.Load(GameDriver::PlayersFile().parent_path().string() + "/");
-    auto* profile = dynamic_cast<gPlayer_Solitaire*>(read.GetCurrentPlayer());
-    return profile ? profile->GetCounters().GetInt(key) : -1;
-}
 
-// Every sound of the group marked as not playing, so a step shows which
-// ones it starts.
-void QuietSounds()
-{
-    for (auto& [name, record] : GetSoundLibrary()->GetGroup("sounds")->records) {
-        if (record.sound)
-            record.sound->Stop();
-    }
-}
-
-bool SoundStarted(const std::string& name)
-{
-    const KEL::KSSoundGroup* group = GetSoundLibrary()->GetGroup("sounds");
-    auto found = group->records.find(name);
-    return found != group->records.end() && found->second.sound && found->second.sound->IsMarkedPlaying();
-}
 
 gcGameplay& Gameplay() { return *GetGame()->GetGameplay(); }
 

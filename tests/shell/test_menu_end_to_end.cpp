@@ -16,6 +16,7 @@
 #include "game/play/progress/PackProgress.h"
 #include "game/play/progress/PlayerSolitaire.h"
 #include "game/shell/menus/SelectionWindows.h"
+#include "tests/support/GameChecks.h"
 #include "tests/support/GameDriver.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
@@ -28,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+using KelTest::CertificatePairs;
 using KelTest::GameDriver;
 using KelTest::MatchesGolden;
 
@@ -42,20 +44,6 @@ std::string Golden(const char* name)
     return std::string(kGolden) + name + ".png";
 }
 
-// The pairs of Pack01's first level, from its certificate.
-std::vector<std::pair<int32_t, int32_t>> CertificatePairs()
-{
-    std::ifstream in(KelTest::SourceDir() / "tests/play/data/certificates/Pack01/level01.txt");
-    std::vector<std::pair<int32_t, int32_t>> pairs;
-    std::string word;
-    int32_t a = 0;
-    int32_t b = 0;
-    while (in >> word >> a >> b) {
-        EXPECT_EQ(word, "pair");
-        pairs.emplace_back(a, b);
-    }
-    return pairs;
-}
 
 // The part of a frame inside [x0, x1) x [y0, y1).
 KEL::Platform::Image Crop(const KEL::Platform::Image& image, int x0, int y0, int x1, int y1)

@@ -20,6 +20,7 @@
 #include "game/shell/game/Game.h"
 #include "game/shell/players/PlayerList.h"
 #include "game/shell/periphery/ShopWindows.h"
+#include "tests/support/GameChecks.h"
 #include "tests/support/GameDriver.h"
 #include "tests/support/GoldenImage.h"
 
@@ -32,6 +33,9 @@
 #include <vector>
 
 using KelTest::GameDriver;
+using KelTest::QuietSounds;
+using KelTest::SavedCounter;
+using KelTest::SoundStarted;
 
 KEL_TEST_GAME_ROOT();
 
@@ -52,31 +56,7 @@ int32_t Counter(const char* key)
     return Player().GetCounters().GetInt(key);
 }
 
-// The saved profile of the current player, read back by a list of its own.
-int32_t SavedCounter(const char* key)
-{
-    KEL::KCPlayerList read;
-    read.Load(GameDriver::PlayersFile().parent_path().string() + "/");
-    auto* profile = dynamic_cast<gPlayer_Solitaire*>(read.GetCurrentPlayer());
-    return profile ? profile->GetCounters().GetInt(key) : -1;
-}
 
-// Marks every sound of the group as not playing, so a test sees which
-// one a step starts.
-void QuietSounds()
-{
-    for (auto& [name, record] : GetSoundLibrary()->GetGroup("sounds")->records) {
-        if (record.sound)
-            record.sound->Stop();
-    }
-}
-
-bool SoundStarted(const std::string& name)
-{
-    const KEL::KSSoundGroup* group = GetSoundLibrary()->GetGroup("sounds");
-    auto found = group->records.find(name);
-    return found != group->records.end() && found->second.sound && found->second.sound->IsMarkedPlaying();
-}
 
 NR_WINDOW_SHOP* Shop(GameDriver& game)
 {

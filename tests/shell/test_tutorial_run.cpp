@@ -15,6 +15,7 @@
 #include "game/play/progress/PlayerSolitaire.h"
 #include "game/play/table/CardTable.h"
 #include "game/shell/menus/SelectionWindows.h"
+#include "tests/support/GameChecks.h"
 #include "tests/support/GameDriver.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/TestSupport.h"
@@ -28,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+using KelTest::CertificatePairs;
 using KelTest::GameDriver;
 
 KEL_TEST_GAME_ROOT();
@@ -65,20 +67,6 @@ bool WaitStep(GameDriver& game, int32_t index)
     return ::testing::AssertionSuccess();
 }
 
-// The pairs that win Pack01's first level, in order.
-std::vector<std::pair<int32_t, int32_t>> CertificatePairs()
-{
-    std::ifstream in(KelTest::SourceDir() / "tests/play/data/certificates/Pack01/level01.txt");
-    std::vector<std::pair<int32_t, int32_t>> pairs;
-    std::string word;
-    int32_t a = 0;
-    int32_t b = 0;
-    while (in >> word >> a >> b) {
-        EXPECT_EQ(word, "pair");
-        pairs.emplace_back(a, b);
-    }
-    return pairs;
-}
 
 // The trophies a move reaches announce themselves one popup at a time;
 // each is closed with its button, then the level comes to rest.
