@@ -6,7 +6,9 @@
 // clicked as well. After every click the game must come to rest with no
 // message box, still running (or ended on purpose by the exit question's
 // yes, with a clean exit status), and every shown window must draw: its
-// part of the frame is neither one flat colour nor transparent.
+// part of the frame is neither one flat colour nor transparent, and none
+// of its visible buttons, check boxes, images or sliders lacks its
+// picture.
 //
 // The crawl learns which click leads from which screen to which, so it
 // goes back to a screen with controls still to click by the clicks that
@@ -16,6 +18,7 @@
 #include "engine/foundation/app/Application.h"
 #include "engine/scene/controls/Button.h"
 #include "engine/scene/controls/CheckBox.h"
+#include "engine/scene/controls/GuiImage.h"
 #include "engine/scene/controls/ListBox.h"
 #include "engine/scene/controls/PageNumber.h"
 #include "engine/scene/controls/Panel.h"
@@ -399,6 +402,42 @@ std::optional<std::string> BlankIn(const KEL::Platform::Image& frame, KEL::KCWin
     return std::nullopt;
 }
 
+// The visible controls below `control` that should show a picture and
+// hold none: their textures were never restored, or were released while
+// the window shows.
+void AddMissingPictures(KEL::KC_GUI_OBJECT* control, std::vector<std::string>& out)
+{
+    for (KEL::KC_GUI_OBJECT* child : control->GetChildren()) {
+        if (!child->IsVisible())
+            continue;
+        const std::string id = std::to_string(child->GetId());
+        if (auto* button = dynamic_cast<KEL::KC_GUI_BUTTON5*>(child); button && !button->GetQuad())
+            out.push_back("button " + id);
+        if (auto* box = dynamic_cast<KEL::KC_GUI_CHECKBOX5*>(child); box && !box->GetQuad())
+            out.push_back("check box " + id);
+        if (auto* image = dynamic_cast<KEL::KC_GUI_IMAGE*>(child);
+            image && !image->GetTextureName().empty() && !image->GetSprite())
+            out.push_back("image " + id);
+        if (auto* slider = dynamic_cast<KEL::KC_GUI_SIMPLE_SLIDER*>(child); slider && !slider->GetRunner())
+            out.push_back("slider " + id);
+        AddMissingPictures(child, out);
+    }
+}
+
+std::vector<std::string> MissingPictures(KEL::KCWindow* window)
+{
+    std::vector<std::string> missing;
+    if (window->GetGui())
+        AddMissingPictures(window->GetGui()->GetTopObject(), missing);
+    for (const PagedList& list : PagesOf(window)) {
+        for (const auto& [index, item] : CurrentPageItems(*list.pages)) {
+            if (item->GetGui())
+                AddMissingPictures(item->GetGui()->GetTopObject(), missing);
+        }
+    }
+    return missing;
+}
+
 std::string Chain(const std::vector<std::string>& clicks)
 {
     std::string chain = "start";
@@ -636,6 +675,16 @@ private:
         for (KEL::KCWindow* window : ShownWindows()) {
             if (const std::optional<std::string> blank = BlankIn(frame, window))
                 ADD_FAILURE() << "\"" << window->GetName() << "\" draws nothing: " << *blank << ", after "
+                              << Chain(sinceStart_);
+            for (const std::string& control : MissingPictures(window))
+                ADD_FAILURE() << "\"" << window->GetName() << "\" shows its " << control << " without a picture, after "
+                              << Chain(sinceStart_);
+        }
+        if (KEL::KC_GUI_ROOT* step = TutorialGui()) {
+            std::vector<std::string> missing;
+            AddMissingPictures(step->GetTopObject(), missing);
+            for (const std::string& control : missing)
+                ADD_FAILURE() << "the tutorial step shows its " << control << " without a picture, after "
                               << Chain(sinceStart_);
         }
     }
