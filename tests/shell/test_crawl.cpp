@@ -18,6 +18,7 @@
 #include "engine/foundation/app/Application.h"
 #include "engine/scene/controls/Button.h"
 #include "engine/scene/controls/CheckBox.h"
+#include "engine/scene/controls/ControlSupport.h"
 #include "engine/scene/controls/GuiImage.h"
 #include "engine/scene/controls/ListBox.h"
 #include "engine/scene/controls/PageNumber.h"
@@ -403,22 +404,28 @@ std::optional<std::string> BlankIn(const KEL::Platform::Image& frame, KEL::KCWin
 }
 
 // The visible controls below `control` that should show a picture and
-// hold none: their textures were never restored, or were released while
-// the window shows.
+// hold only the renderer's stand-in: their texture was never restored,
+// could not be read, or was given back while the window shows.
+bool Pictured(const KEL::KC_QUAD* quad)
+{
+    return quad && KEL::Controls::IsRealTexture(quad->texture);
+}
+
 void AddMissingPictures(KEL::KC_GUI_OBJECT* control, std::vector<std::string>& out)
 {
     for (KEL::KC_GUI_OBJECT* child : control->GetChildren()) {
         if (!child->IsVisible())
             continue;
         const std::string id = std::to_string(child->GetId());
-        if (auto* button = dynamic_cast<KEL::KC_GUI_BUTTON5*>(child); button && !button->GetQuad())
-            out.push_back("button " + id);
-        if (auto* box = dynamic_cast<KEL::KC_GUI_CHECKBOX5*>(child); box && !box->GetQuad())
+        if (auto* button = dynamic_cast<KEL::KC_GUI_BUTTON5*>(child); button && !Pictured(button->GetQuad()))
+            out.push_back("button " + id + " (" + button->GetTextureName() + ")");
+        if (auto* box = dynamic_cast<KEL::KC_GUI_CHECKBOX5*>(child); box && !Pictured(box->GetQuad()))
             out.push_back("check box " + id);
         if (auto* image = dynamic_cast<KEL::KC_GUI_IMAGE*>(child);
-            image && !image->GetTextureName().empty() && !image->GetSprite())
-            out.push_back("image " + id);
-        if (auto* slider = dynamic_cast<KEL::KC_GUI_SIMPLE_SLIDER*>(child); slider && !slider->GetRunner())
+            image && !image->GetTextureName().empty() && !image->GetSprite()->HoldsRealTexture())
+            out.push_back("image " + id + " (" + image->GetTextureName() + ")");
+        if (auto* slider = dynamic_cast<KEL::KC_GUI_SIMPLE_SLIDER*>(child);
+            slider && !(Pictured(slider->GetTrack()) && Pictured(slider->GetRunner())))
             out.push_back("slider " + id);
         AddMissingPictures(child, out);
     }
