@@ -31,6 +31,13 @@ void SleepMilliseconds(uint32_t milliseconds)
 
 int64_t GetCalendarSeconds()
 {
+    if (TimeSource* source = gTimeSource.load(std::memory_order_acquire))
+        return source->CalendarSeconds();
+    return GetSystemCalendarSeconds();
+}
+
+int64_t GetSystemCalendarSeconds()
+{
     return static_cast<int64_t>(std::time(nullptr));
 }
 
@@ -42,11 +49,13 @@ void SetTimeSource(TimeSource* source)
 struct SimulatedTime::State {
     std::atomic<uint32_t> now;
     std::atomic<uint64_t> slept{0};
+    int64_t calendarStart = 0;
 };
 
-SimulatedTime::SimulatedTime(uint32_t start) : state_(new State{})
+SimulatedTime::SimulatedTime(uint32_t start, int64_t calendarStart) : state_(new State{})
 {
     state_->now = start;
+    state_->calendarStart = calendarStart;
     SetTimeSource(this);
 }
 
@@ -63,6 +72,11 @@ void SimulatedTime::Sleep(uint32_t milliseconds)
 {
     state_->slept += milliseconds;
     state_->now += milliseconds;
+}
+
+int64_t SimulatedTime::CalendarSeconds()
+{
+    return state_->calendarStart + static_cast<int64_t>(state_->now.load() / 1000u);
 }
 
 void SimulatedTime::Advance(uint32_t milliseconds) { state_->now += milliseconds; }

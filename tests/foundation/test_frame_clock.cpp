@@ -43,3 +43,33 @@ TEST(SimulatedTime, SleepAdvancesTheClockWithoutWaiting)
     EXPECT_EQ(KEL::Platform::GetMilliseconds(), 255u);
     EXPECT_EQ(time.Slept(), 250u);
 }
+
+// The calendar runs with the simulated clock in whole seconds from its
+// start, and is the system's again once the simulated time is gone.
+TEST(SimulatedTime, TheCalendarRunsWithTheSimulatedClock)
+{
+    {
+        SimulatedTime time(500, 1000000);
+        struct Row {
+            uint32_t advance;
+            int64_t calendar;
+        };
+        EXPECT_EQ(KEL::Platform::GetCalendarSeconds(), 1000000);
+        for (const Row& row : {Row{499, 1000000}, Row{1, 1000001}, Row{999, 1000001}, Row{1, 1000002},
+                               Row{60000, 1000062}}) {
+            time.Advance(row.advance);
+            EXPECT_EQ(KEL::Platform::GetCalendarSeconds(), row.calendar) << time.Now();
+        }
+        KEL::Platform::SleepMilliseconds(1000);
+        EXPECT_EQ(KEL::Platform::GetCalendarSeconds(), 1000063);
+    }
+    {
+        SimulatedTime time;
+        EXPECT_EQ(KEL::Platform::GetCalendarSeconds(), KEL::Platform::kSimulatedCalendarStart);
+    }
+    const int64_t before = KEL::Platform::GetSystemCalendarSeconds();
+    const int64_t now = KEL::Platform::GetCalendarSeconds();
+    const int64_t after = KEL::Platform::GetSystemCalendarSeconds();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after);
+}

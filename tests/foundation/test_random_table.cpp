@@ -1,7 +1,10 @@
 // The weighted random table.
 #include "engine/foundation/data/RandomTable.h"
+#include "engine/platform/Clock.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using KEL::KCRandomTable;
 
@@ -68,6 +71,32 @@ TEST(RandomTable, PicksFollowTheClockSeed)
     }
     const std::string picked = table.Pick();
     EXPECT_TRUE(picked == "a" || picked == "b");
+}
+
+// On simulated time the pick takes the simulated calendar's second, so a
+// test's draws repeat from run to run: a pick and the draws after it are
+// those of the seed of that second.
+TEST(RandomTable, OnSimulatedTimeThePickFollowsTheSimulatedCalendar)
+{
+    const char* tenTypes = "<t><e type=\"0\" probability=\"0.1\"/><e type=\"1\" probability=\"0.1\"/>"
+                           "<e type=\"2\" probability=\"0.1\"/><e type=\"3\" probability=\"0.1\"/>"
+                           "<e type=\"4\" probability=\"0.1\"/><e type=\"5\" probability=\"0.1\"/>"
+                           "<e type=\"6\" probability=\"0.1\"/><e type=\"7\" probability=\"0.1\"/>"
+                           "<e type=\"8\" probability=\"0.1\"/><e type=\"9\" probability=\"0.11\"/></t>";
+    KCRandomTable table = Table(tenTypes);
+    KCRandomTable reference = Table(tenTypes);
+    KEL::Platform::SimulatedTime time(0, 1700000000);
+    for (uint32_t step : {0u, 999u, 1u, 2500u}) {
+        time.Advance(step);
+        const int64_t second = 1700000000 + time.Now() / 1000;
+        std::string drawn = table.Pick();
+        std::string expected = reference.PickAt(second);
+        for (int i = 0; i < 3; ++i) {
+            drawn += table.PickNext();
+            expected += reference.PickNext();
+        }
+        EXPECT_EQ(drawn, expected) << time.Now();
+    }
 }
 
 // PickNext goes on with the sequence the last pick seeded, so re-picks in

@@ -216,6 +216,12 @@ TEST(MenuData, ConfirmsLieAboveTheWindowsTheyAreAskedOver)
     EXPECT_GT(LayerOf("levels_confirm_from_begin.xml"), LayerOf("levels.xml"));
     EXPECT_GT(LayerOf("pack_lock.xml"), LayerOf("packs.xml"));
     EXPECT_GT(LayerOf("mode_select_pack_lock.xml"), LayerOf("mode_select.xml"));
+    // Help and Credits are reached from the options, which the pause opens
+    // over itself: below either they could not be used.
+    for (const char* detour : {"help.xml", "credits.xml"}) {
+        EXPECT_GT(LayerOf(detour), pause) << detour;
+        EXPECT_GT(LayerOf(detour), LayerOf("options.xml")) << detour;
+    }
     // The skip question comes over whatever the tutorial is showing.
     for (const WindowRow& row : WindowRows()) {
         if (std::string(row.file) != "tutorial_skip.xml") {

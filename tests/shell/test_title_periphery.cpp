@@ -1,6 +1,7 @@
 // The main menu's ways into the options, players, shop, trophies and
-// offerwall, and the pause's way into the options, in the headless game:
-// each comes back where it started.
+// offerwall, and the pause's way into the options and on to Help and
+// Credits in every edition, in the headless game: each comes back where it
+// started.
 #include "engine/scene/windows/WindowManager.h"
 #include "game/play/level/Gameplay.h"
 #include "game/play/packs/PackInfo.h"
@@ -8,12 +9,18 @@
 #include "game/play/progress/PlayerSolitaire.h"
 #include "game/play/state/GameState.h"
 #include "game/shell/game/Game.h"
+#include "game/shell/menus/TitleWindows.h"
 #include "game/shell/players/PlayerList.h"
 #include "tests/support/GameDriver.h"
+#include "tests/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 using KelTest::GameDriver;
 
@@ -181,5 +188,120 @@ TEST_F(TitlePeripheryTest, OptionsFromThePauseGoBackToThePause)
     EXPECT_FALSE(game_.IsShown("title"));
     EXPECT_TRUE(GetGame()->GetGameplay()->IsPaused());
 }
+
+} // namespace
+
+namespace {
+
+constexpr int32_t kHudPause = 9;
+constexpr int32_t kPauseResume = 1;
+constexpr int32_t kPauseOptions = 3;
+constexpr int32_t kOptionsOk = 3;
+constexpr int32_t kOptionsCredits = 6;
+constexpr int32_t kHelpNextPage = 4;
+constexpr int32_t kCreditsClose = 1;
+
+struct EditionCase {
+    const char* edition;
+    bool shipped;  // the standard tree rather than one of the editions'
+};
+
+void PrintTo(const EditionCase& tree, std::ostream* out) { *out << tree.edition; }
+
+class HelpFromThePause : public ::testing::TestWithParam<EditionCase> {
+protected:
+    void SetUp() override
+    {
+        KelTest::GameOptions options;
+        options.skipSplashes = true;
+        if (!GetParam().shipped)
+            options.tree = KelTest::EditionTree(GetParam().edition);
+        game_ = std::make_unique<GameDriver>(options);
+        ASSERT_EQ(game_->Start(), 1);
+        ASSERT_TRUE(game_->WaitUntilRunning());
+        ASSERT_TRUE(game_->WaitIdle());
+        ASSERT_NE(GetCurrentPlayer(), nullptr);
+        GetCurrentPlayer()->SetPassedTutorial(true);
+        ASSERT_NE(GetPackList()->GetPack(0), nullptr);
+        ASSERT_TRUE(GetGame()->StartLevel(0, GetPackList()->GetPack(0)->GetName()));
+        ASSERT_TRUE(game_->WaitIdle());
+        ASSERT_TRUE(Click("HUD_buttons", kHudPause));
+        ASSERT_TRUE(game_->WaitShown("gameplay_pause"));
+        ASSERT_EQ(GetGame()->GetGameplay()->GetPauseDepth(), 1);
+        ASSERT_TRUE(Click("gameplay_pause", kPauseOptions));
+        ASSERT_TRUE(game_->WaitShown("options"));
+    }
+    void TearDown() override
+    {
+        if (game_)
+            game_->Close();
+    }
+    ::testing::AssertionResult Click(const std::string& window, int32_t id)
+    {
+        game_->MoveTo(1, 1);
+        return game_->Click(window, id);
+    }
+    // The name of the window drawn last and offered input first.
+    std::string TopWindow() const
+    {
+        const std::vector<KEL::KCWindow*>& shown = game_->Windows().GetShownWindows();
+        return shown.empty() ? std::string() : shown.front()->GetName();
+    }
+
+    std::unique_ptr<GameDriver> game_;
+};
+
+// Pause, Options, Help: the help lies above the pause and the options, its
+// own buttons answer (a page turn, then its close), the options come back,
+// and OK leaves the level paused under the pause; Credits the same way.
+TEST_P(HelpFromThePause, HelpAndCreditsOpenAboveThePauseAndComeBackToIt)
+{
+    const size_t from = game_->commands.size();
+    ASSERT_TRUE(Click("options", kOptionsHelp));
+    ASSERT_TRUE(game_->WaitShown("help"));
+    EXPECT_EQ(TopWindow(), "help");
+    EXPECT_TRUE(game_->IsShown("gameplay_pause"));
+    EXPECT_FALSE(game_->IsShown("options"));
+    auto* help = dynamic_cast<NR_WINDOW_HELP*>(game_->Find("help"));
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(help->GetPages().GetCurrentPage(), 0);
+    ASSERT_TRUE(Click("help", kHelpNextPage));
+    ASSERT_TRUE(game_->RunUntil([&] { return help->GetPages().GetCurrentPage() == 1; }, 300));
+    ASSERT_TRUE(game_->WaitIdle());
+    if (GetParam().shipped) {
+        EXPECT_TRUE(KelTest::MatchesGolden(game_->Frame(), "tests/shell/golden/help_over_the_pause.png"));
+    }
+    ASSERT_TRUE(Click("help", kHelpClose));
+    ASSERT_TRUE(game_->WaitShown("options"));
+    EXPECT_FALSE(game_->IsShown("help"));
+    EXPECT_EQ(TopWindow(), "options");
+
+    ASSERT_TRUE(Click("options", kOptionsCredits));
+    ASSERT_TRUE(game_->WaitShown("credits"));
+    EXPECT_EQ(TopWindow(), "credits");
+    ASSERT_TRUE(Click("credits", kCreditsClose));
+    ASSERT_TRUE(game_->WaitShown("options"));
+    EXPECT_FALSE(game_->IsShown("credits"));
+
+    ASSERT_TRUE(Click("options", kOptionsOk));
+    ASSERT_TRUE(game_->WaitClosed("options"));
+    ASSERT_TRUE(game_->WaitShown("gameplay_pause"));
+    EXPECT_EQ(TopWindow(), "gameplay_pause");
+    EXPECT_FALSE(game_->IsShown("title"));
+    EXPECT_EQ(GetGame()->GetGameplay()->GetPauseDepth(), 1);
+    // Nothing reached the level meanwhile: no resume, no other command.
+    EXPECT_EQ(std::vector<std::string>(game_->commands.begin() + static_cast<std::ptrdiff_t>(from),
+                                       game_->commands.end()),
+              std::vector<std::string>{});
+
+    ASSERT_TRUE(Click("gameplay_pause", kPauseResume));
+    ASSERT_TRUE(game_->WaitClosed("gameplay_pause"));
+    EXPECT_EQ(GetGame()->GetGameplay()->GetPauseDepth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, HelpFromThePause,
+                         ::testing::Values(EditionCase{"solitaire", true}, EditionCase{"chain", false},
+                                           EditionCase{"bowling", false}),
+                         [](const auto& info) { return std::string(info.param.edition); });
 
 } // namespace

@@ -38,10 +38,19 @@
 //
 // The commands the game object receives are logged through its observer
 // hook (Commands()); message boxes are captured (Messages()).
+//
+// Every run sees the same simulated timeline: while the game's own loading
+// job works (on its thread, in real time), Step() and Pass() wait for it
+// before they run the loop on, so the frames of the loading screen, and
+// with them every simulated time after it (the frame deltas, the calendar
+// second of a bonus draw, the particles' seed), do not depend on how fast
+// the machine loads. A test's own job (GameOptions::job) may wait on the
+// simulated clock and is not waited for.
 #include "engine/foundation/app/Application.h"
 #include "engine/foundation/core/BaseTypes.h"
 #include "engine/foundation/core/Callback.h"
 #include "engine/foundation/core/PropertyMap.h"
+#include "engine/foundation/core/Thread.h"
 #include "engine/foundation/render/Renderer.h"
 #include "engine/foundation/resources/Paths.h"
 #include "engine/foundation/window/Input.h"
@@ -80,6 +89,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -284,6 +294,7 @@ public:
         KEL::KCApplication* app = KEL::KCApplication::Get();
         if (!started_ || ended_ || !app->IsRunning())
             return false;
+        AwaitOwnLoading();
         if (options_.skipSplashes && GetGameState() == 0 && GetLoadingScreen()) {
             Push(KeyDown(32));
             Push(KeyUp(32));
@@ -306,8 +317,10 @@ public:
     // has come), and several.
     void Pass()
     {
-        if (started_ && !ended_ && KEL::KCApplication::Get()->IsRunning())
+        if (started_ && !ended_ && KEL::KCApplication::Get()->IsRunning()) {
+            AwaitOwnLoading();
             KEL::KCApplication::Get()->RunPass();
+        }
     }
     void Passes(int count)
     {
@@ -323,8 +336,8 @@ public:
         while (counted < maxFrames && std::chrono::steady_clock::now() < deadline) {
             if (condition())
                 return true;
-            // Frames while the loader thread still works (in real time) do
-            // not count: a slow machine only takes longer.
+            // Frames while a test's own loading job still works (in real
+            // time) do not count: a slow machine only takes longer.
             const gcLoadingScreen* screen = GetGameState() == 0 ? GetLoadingScreen() : nullptr;
             if (!screen || screen->GetProgress() >= 100)
                 ++counted;
@@ -576,6 +589,23 @@ private:
         if (!level.empty())
             options.arguments = {"-" + std::string(kLevelOption), level};
         return options;
+    }
+
+    // Holds the loop, in real time, while the game's own loading job has
+    // neither reported 100 nor ended (bounded by kMaxWait): the simulated
+    // clock stands still meanwhile. Close() does not wait, so a close while
+    // loading still stops the job.
+    void AwaitOwnLoading() const
+    {
+        if (options_.job || GetGameState() != 0)
+            return;
+        const gcLoadingScreen* screen = GetLoadingScreen();
+        if (!screen)
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + kMaxWait;
+        while (static_cast<unsigned>(screen->GetProgress()) < 100u && screen->GetExitCode() == KEL::kThreadStillActive &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     static int32_t DrawFrame(uintptr_t user)
