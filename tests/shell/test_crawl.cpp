@@ -840,6 +840,31 @@ private:
     bool reachedPause_ = false;
 };
 
+// The picture check sees what the colour check cannot over the title's
+// background: a logo whose texture cannot be read shows the renderer's
+// stand-in, and the game shows no message box for it.
+TEST(CrawlCheck, AnImageWithoutItsPictureIsReported)
+{
+    GameOptions options;
+    options.skipSplashes = true;
+    options.files["data/share/main/windows/title_logo.xml"] =
+        "<window _type=\"G_WINDOW_SIMPLE\" _name=\"title_logo\" _typePos=\"POS_RELATIVE\" _position=\"0.5 0.22\">"
+        "<GUI><IMAGE ID=\"1\" TEXTURE=\"no_such_logo.png\"/></GUI></window>";
+    GameDriver game(options);
+    ASSERT_EQ(game.Start(), 1);
+    ASSERT_TRUE(game.WaitForWindow("title_logo"));
+    ASSERT_TRUE(game.WaitIdle());
+    EXPECT_TRUE(game.Messages().empty());
+    std::map<std::string, std::vector<std::string>> missing;
+    for (KEL::KCWindow* window : ShownWindows()) {
+        if (std::vector<std::string> controls = MissingPictures(window); !controls.empty())
+            missing[window->GetName()] = controls;
+    }
+    const std::map<std::string, std::vector<std::string>> expected{{"title_logo", {"image 1 (no_such_logo.png)"}}};
+    EXPECT_EQ(missing, expected);
+    EXPECT_EQ(game.Close(), 100500);
+}
+
 struct EditionCase {
     const char* name;
     const char* tree; // below Resources/editions, or empty for the standard tree
