@@ -89,7 +89,6 @@ struct Target {
     std::string window; // the shown window's name, or "tutorial" for the step's own GUI
     std::string part;   // the control id, "<id>.row<n>", "<list>.item<n>", "<id>.previous"
     KEL::KS_POINT at;
-    bool button = false;
 
     std::string Name() const { return window + "." + part; }
 };
@@ -121,9 +120,9 @@ void AddControlTargets(KEL::KC_GUI_OBJECT* control, const std::string& window, c
         const std::string id = prefix + std::to_string(child->GetId());
         if (auto* button = dynamic_cast<KEL::KC_GUI_BUTTON5*>(child)) {
             if (LooksEnabled(button))
-                out.push_back({window, id, WorldOf(button), true});
+                out.push_back({window, id, WorldOf(button)});
         } else if (dynamic_cast<KEL::KC_GUI_CHECKBOX_INTERFACE*>(child)) {
-            out.push_back({window, id, WorldOf(child), false});
+            out.push_back({window, id, WorldOf(child)});
         } else if (auto* list = dynamic_cast<KEL::KC_GUI_LISTBOX*>(child)) {
             const int32_t rows =
                 std::min(static_cast<int32_t>(list->GetRowCount()), std::max(list->GetVisibleCount(), 1));
@@ -133,19 +132,18 @@ void AddControlTargets(KEL::KC_GUI_OBJECT* control, const std::string& window, c
                 const float y = top + static_cast<float>(list->GetRowHeight()) * (static_cast<float>(row) + 0.5f);
                 out.push_back({window, id + ".row" + std::to_string(row),
                                KEL::KS_POINT(static_cast<int32_t>(std::lround(centre.x)),
-                                             static_cast<int32_t>(std::lround(y))),
-                               false});
+                                             static_cast<int32_t>(std::lround(y)))});
             }
         } else if (auto* slider = dynamic_cast<KEL::KC_GUI_SIMPLE_SLIDER*>(child)) {
             if (slider->GetRunner())
-                out.push_back({window, id, Rounded(slider->GetRunner()->transform->GetWorld().position), false});
+                out.push_back({window, id, Rounded(slider->GetRunner()->transform->GetWorld().position)});
         } else if (dynamic_cast<KEL::KC_BASESLIDER*>(child)) {
-            out.push_back({window, id, WorldOf(child), false});
+            out.push_back({window, id, WorldOf(child)});
         } else if (auto* pageNumber = dynamic_cast<KEL::KCGUI_PageNumber*>(child)) {
             if (KEL::KC_GUI_BUTTON5* previous = pageNumber->GetPreviousButton(); previous && LooksEnabled(previous))
-                out.push_back({window, id + ".previous", WorldOf(previous), true});
+                out.push_back({window, id + ".previous", WorldOf(previous)});
             if (KEL::KC_GUI_BUTTON5* next = pageNumber->GetNextButton(); next && LooksEnabled(next))
-                out.push_back({window, id + ".next", WorldOf(next), true});
+                out.push_back({window, id + ".next", WorldOf(next)});
         }
         AddControlTargets(child, window, prefix, out);
     }
@@ -164,24 +162,24 @@ std::vector<PagedList> PagesOf(KEL::KCWindow* window)
 {
     std::vector<PagedList> lists;
     if (auto* packs = dynamic_cast<gcWindow_Pack*>(window))
-        lists.push_back({"packs", &packs->GetPages(), true});
+        lists.push_back({"packs", &packs->GetPages()});
     if (auto* levels = dynamic_cast<NR_WINDOW_LEVEL*>(window)) {
         if (levels->GetLevelPages())
-            lists.push_back({"levels", levels->GetLevelPages(), true});
-        lists.push_back({"scores", &levels->GetScorePages(), false});
+            lists.push_back({"levels", levels->GetLevelPages()});
+        lists.push_back({"scores", &levels->GetScorePages()});
     }
     if (auto* help = dynamic_cast<NR_WINDOW_HELP*>(window))
-        lists.push_back({"pages", &help->GetPages(), false});
+        lists.push_back({"pages", &help->GetPages()});
     if (auto* options = dynamic_cast<NR_WINDOW_OPTIONS*>(window)) {
         if (options->GetFacesList())
-            lists.push_back({"faces", options->GetFacesList(), false});
+            lists.push_back({"faces", options->GetFacesList()});
         if (options->GetBacksList())
-            lists.push_back({"backs", options->GetBacksList(), false});
+            lists.push_back({"backs", options->GetBacksList()});
     }
     if (auto* shop = dynamic_cast<NR_WINDOW_SHOP*>(window))
-        lists.push_back({"items", &shop->GetPages(), false});
+        lists.push_back({"items", &shop->GetPages()});
     if (auto* trophies = dynamic_cast<gcWindow_Trophy*>(window))
-        lists.push_back({"trophies", &trophies->GetPages(), false});
+        lists.push_back({"trophies", &trophies->GetPages()});
     return lists;
 }
 
@@ -208,7 +206,7 @@ void AddItemTargets(KEL::KCWindow* window, std::vector<Target>& out)
             const std::string part = list.name + ".item" + std::to_string(index);
             if (auto* option = dynamic_cast<gOptionsPagesItem*>(item)) {
                 if (option->GetCheckBox() && option->GetCheckBox()->IsVisible() && option->GetCheckBox()->IsEnabled())
-                    out.push_back({window->GetName(), part, WorldOf(option->GetCheckBox()), false});
+                    out.push_back({window->GetName(), part, WorldOf(option->GetCheckBox())});
                 continue;
             }
             KEL::KC_GUI_ROOT* gui = item->GetGui();
@@ -223,9 +221,9 @@ void AddItemTargets(KEL::KCWindow* window, std::vector<Target>& out)
             // GUI's position.
             KEL::KC_GUI_OBJECT* tile = gui->FindById(1);
             if (tile && tile->GetTransform() && tile->IsVisible() && tile->IsEnabled())
-                out.push_back({window->GetName(), part, WorldOf(tile), false});
+                out.push_back({window->GetName(), part, WorldOf(tile)});
             else if (item->GetSize().x > 0 && item->GetSize().y > 0 && top->GetTransform())
-                out.push_back({window->GetName(), part, WorldOf(top), false});
+                out.push_back({window->GetName(), part, WorldOf(top)});
         }
     }
 }
@@ -573,17 +571,6 @@ private:
         return std::nullopt;
     }
 
-    // Something a click changed that a player could tell.
-    struct Observed {
-        std::string signature;
-        size_t commands = 0;
-        size_t messages = 0;
-        bool operator==(const Observed& other) const
-        {
-            return signature == other.signature && commands == other.commands && messages == other.messages;
-        }
-    };
-    Observed Observe() const { return {Signature(), game_->Commands().size(), game_->Messages().size()}; }
 
     // Clicks the target where it lies and lets the game come to rest; the
     // checks follow. False when the game ended.
@@ -591,19 +578,12 @@ private:
     {
         ++clicks_;
         sinceStart_.push_back(target.Name());
-        const Observed before = Observe();
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            game_->ClickAt(target.at.x, target.at.y);
-            if (!KEL::KCApplication::Get()->IsRunning())
-                return Ended(target);
-            Settle();
-            if (!KEL::KCApplication::Get()->IsRunning())
-                return Ended(target);
-            // The first click on a button of a window shown again may only
-            // give it the focus, as it would for a player: a second one.
-            if (!target.button || !(Observe() == before))
-                break;
-        }
+        game_->ClickAt(target.at.x, target.at.y);
+        if (!KEL::KCApplication::Get()->IsRunning())
+            return Ended(target);
+        Settle();
+        if (!KEL::KCApplication::Get()->IsRunning())
+            return Ended(target);
         CheckMessages();
         CheckDrawn();
         return true;
