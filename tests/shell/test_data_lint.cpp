@@ -431,6 +431,8 @@ std::vector<MissRow> MissRows()
          {"data/share/main/other/shop_items.xml", "player_joker_amount", "value -1 is below 0"}},
         {"shop type", edit(kShopPage, "player_joker_amount", "player_bomb_amount"),
          {kShopPage, "player_bomb_amount", "a shop type that is no store item"}},
+        {"buy action", edit(kHudFile, "level_open menu", "buy_thanks player_bomb_amount"),
+         {kHudFile, "buy_thanks player_bomb_amount", "a buy action that names no store item"}},
         {"shop title", edit(kStringsFile, "player_joker_amount", "player_jokers"),
          {kShopPage, "player_joker_amount", "no text in data/en/strings.xml (a shop item's title)"}},
         {"page item label", edit(kShopPage, "TEXT=\"shop_txt_joker\"", "TEXT=\"Buy\""),

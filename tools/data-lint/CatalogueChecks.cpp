@@ -328,6 +328,17 @@ void CheckStore(Context& context)
             }
         }
     }
+    // A button's "buy" action names the store item after its verb.
+    for (const WindowInfo& window : context.windows) {
+        for (const pugi::xpath_node node : window.root.select_nodes("descendant::*[@key='action']")) {
+            const std::string action = node.node().attribute("value").value();
+            if (!StartsWith(action, "buy"))
+                continue;
+            const std::deque<std::string> words = KEL::SplitString(action, ' ', true);
+            if (words.size() < 2 || !FindStoreItemInList(items, words[1], -1))
+                context.AddMiss(window.file, action, "a buy action that names no store item");
+        }
+    }
     KEL::FreeStoreItems(items);
 }
 
