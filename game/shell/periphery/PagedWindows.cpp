@@ -37,3 +37,37 @@ std::unique_ptr<KEL::KC_PAGE_INDICATOR> MakePageIndicator(const pugi::xml_node& 
     indicator->SetPageCount(pageCount);
     return indicator;
 }
+
+gcPagedWindow::gcPagedWindow()
+{
+    pages_.SetDelegate(this);
+}
+
+gcPagedWindow::~gcPagedWindow()
+{
+    RemoveBot(&pages_);
+}
+
+void gcPagedWindow::Draw()
+{
+    KCWindow::Draw();
+    if (indicator_)
+        indicator_->Draw();
+}
+
+void gcPagedWindow::OnRefresh()
+{
+    pages_.RefreshItems();
+}
+
+void gcPagedWindow::OnRestore()
+{
+    if (indicator_)
+        indicator_->RestoreTexture();
+}
+
+void gcPagedWindow::OnRelease()
+{
+    if (indicator_)
+        indicator_->ReleaseTexture();
+}

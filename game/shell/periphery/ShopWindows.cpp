@@ -183,7 +183,6 @@ int32_t gPages_Shop_Item::OnMouseUp(int32_t)
 
 NR_WINDOW_SHOP::NR_WINDOW_SHOP()
 {
-    pages_.SetDelegate(this);
     AddMethodHandler<&NR_WINDOW_SHOP::OnPropertyChanged>(KEL::kEventPropertyChanged, this);
     if (KEL::KCEventHub* hub = GetEventHub())
         hub->AddListener(this);
@@ -191,7 +190,6 @@ NR_WINDOW_SHOP::NR_WINDOW_SHOP()
 
 NR_WINDOW_SHOP::~NR_WINDOW_SHOP()
 {
-    RemoveBot(&pages_);
     if (KEL::KCEventHub* hub = GetHub())
         hub->RemoveListener(this);
 }
@@ -239,30 +237,6 @@ void NR_WINDOW_SHOP::OnHidden()
     if (KEL::KCWindowManager* windows = GetWindowManager())
         windows->UnloadWindow(GetName());
     KEL::KCAdManager::Get().RequestRewards(gcWindow_Offerwall::kOfferwallProvider);
-}
-
-void NR_WINDOW_SHOP::OnRefresh()
-{
-    pages_.RefreshItems();
-}
-
-void NR_WINDOW_SHOP::OnRestore()
-{
-    if (indicator_)
-        indicator_->RestoreTexture();
-}
-
-void NR_WINDOW_SHOP::OnRelease()
-{
-    if (indicator_)
-        indicator_->ReleaseTexture();
-}
-
-void NR_WINDOW_SHOP::Draw()
-{
-    KCWindow::Draw();
-    if (indicator_)
-        indicator_->Draw();
 }
 
 void NR_WINDOW_SHOP::OnButton(int32_t controlId)

@@ -18,6 +18,7 @@
 #include "engine/scene/pages/Pages.h"
 #include "engine/scene/windows/Window.h"
 #include "game/shell/names/ShellNames.h"
+#include "game/shell/periphery/PagedWindows.h"
 
 #include <array>
 #include <cstdint>
@@ -75,7 +76,7 @@ private:
     std::string buttonSound_;
 };
 
-class NR_WINDOW_SHOP : public KEL::KCWindow, public KEL::KIPagesDelegate, public KEL::gListener {
+class NR_WINDOW_SHOP : public gcPagedWindow, public KEL::gListener {
 public:
     using ReturnFunction = void (*)(void* object);
 
@@ -85,15 +86,11 @@ public:
     NR_WINDOW_SHOP();
     ~NR_WINDOW_SHOP() override;
 
-    void Draw() override;
     void OnLoadXml(const pugi::xml_node& root) override;
     void OnLoadGui(const pugi::xml_node& gui) override;
     void OnLoadSettings(const pugi::xml_node& settings) override;
     void OnShowBegin() override;
     void OnHidden() override;
-    void OnRefresh() override;
-    void OnRestore() override;
-    void OnRelease() override;
     void OnButton(int32_t controlId) override;
 
     KEL::KCPagesItem* CreateItem(const pugi::xml_node& element, int32_t index) override;
@@ -102,17 +99,12 @@ public:
 
     void AddReturnAction(void* object, ReturnFunction function);
 
-    KEL::KCPages& GetPages() { return pages_; }
-    KEL::KC_PAGE_INDICATOR* GetPageIndicator() const { return indicator_.get(); }
-
 private:
     void OnPropertyChanged(const std::string& name, const KEL::gPlist& values);
     void RefreshEveryItem();
     void UpdateMoneyLabel();
     void UpdatePageButtons();
 
-    KEL::KCPages pages_;
-    std::unique_ptr<KEL::KC_PAGE_INDICATOR> indicator_;
     std::vector<std::pair<void*, ReturnFunction>> returnActions_;
 };
 

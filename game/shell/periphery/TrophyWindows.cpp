@@ -130,16 +130,6 @@ void gcPagesItem_Trophy::ShowCurrentState()
 
 // ------------------------------------------------------------ list window
 
-gcWindow_Trophy::gcWindow_Trophy()
-{
-    pages_.SetDelegate(this);
-}
-
-gcWindow_Trophy::~gcWindow_Trophy()
-{
-    RemoveBot(&pages_);
-}
-
 void gcWindow_Trophy::OnLoadXml(const pugi::xml_node& root)
 {
     const pugi::xml_node element = root.child("gPages");
@@ -166,30 +156,6 @@ void gcWindow_Trophy::OnHidden()
 {
     if (gIGameHost* game = GetGameHost())
         game->ShowMainMenu(false);
-}
-
-void gcWindow_Trophy::OnRefresh()
-{
-    pages_.RefreshItems();
-}
-
-void gcWindow_Trophy::OnRestore()
-{
-    if (indicator_)
-        indicator_->RestoreTexture();
-}
-
-void gcWindow_Trophy::OnRelease()
-{
-    if (indicator_)
-        indicator_->ReleaseTexture();
-}
-
-void gcWindow_Trophy::Draw()
-{
-    KCWindow::Draw();
-    if (indicator_)
-        indicator_->Draw();
 }
 
 void gcWindow_Trophy::OnButton(int32_t controlId)

@@ -10,6 +10,7 @@
 #include "engine/scene/pages/Pages.h"
 #include "engine/scene/windows/Window.h"
 #include "game/shell/names/ShellNames.h"
+#include "game/shell/periphery/PagedWindows.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,34 +60,21 @@ private:
     gTrophyControls controls_;
 };
 
-class gcWindow_Trophy : public KEL::KCWindow, public KEL::KIPagesDelegate {
+class gcWindow_Trophy : public gcPagedWindow {
 public:
-    gcWindow_Trophy();
-    ~gcWindow_Trophy() override;
-
-    void Draw() override;
     void OnLoadXml(const pugi::xml_node& root) override;
     void OnLoadGui(const pugi::xml_node& gui) override;
     void OnLoadSettings(const pugi::xml_node& settings) override;
     void OnShowBegin() override;
     void OnHidden() override;
-    void OnRefresh() override;
-    void OnRestore() override;
-    void OnRelease() override;
     // 1 previous page, 2 next page, 3 close.
     void OnButton(int32_t controlId) override;
 
     KEL::KCPagesItem* CreateItem(const pugi::xml_node& element, int32_t index) override;
     void OnPageChanged(int32_t page) override;
 
-    KEL::KCPages& GetPages() { return pages_; }
-    KEL::KC_PAGE_INDICATOR* GetPageIndicator() const { return indicator_.get(); }
-
 private:
     void UpdatePageButtons();
-
-    KEL::KCPages pages_;
-    std::unique_ptr<KEL::KC_PAGE_INDICATOR> indicator_;
 };
 
 class gcWindow_TrophyGet : public KEL::KCWindow {
