@@ -67,4 +67,12 @@ private:
     DrawList drawCopy_; // reused by Draw, so a frame allocates nothing
 };
 
+// The control of that id as the class its caller works with; null without
+// a root, without such a control, or when the control is of another class.
+template <typename Control>
+Control* FindControlAs(const KC_GUI_ROOT* root, int32_t id)
+{
+    return root ? dynamic_cast<Control*>(root->FindById(id)) : nullptr;
+}
+
 } // namespace KEL

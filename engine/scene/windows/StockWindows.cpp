@@ -24,12 +24,6 @@ enum : int32_t {
     kConfirmClose = 5,
 };
 
-template <typename Control>
-Control* FindControl(KC_GUI_ROOT* gui, int32_t id)
-{
-    return dynamic_cast<Control*>(gui->FindById(id));
-}
-
 KCWindow* CreateConfirmWindow()
 {
     return new KCWindow_Confirm;
@@ -48,10 +42,10 @@ const wchar_t KCWindow_Editbox::kRefusedCharacters[] = L" \\*/.-+=_?&^!@#$%(){}[
 
 void KCWindow_Editbox::OnLoadGui(const pugi::xml_node&)
 {
-    lineBox_ = FindControl<KC_GUI_LINEBOX>(GetGui(), kEditLine);
-    okButton_ = FindControl<KC_GUI_BUTTON5>(GetGui(), kEditOk);
-    cancelButton_ = FindControl<KC_GUI_BUTTON5>(GetGui(), kEditCancel);
-    errorLabel_ = FindControl<KC_GUI_WLABEL>(GetGui(), kEditError);
+    lineBox_ = FindControlAs<KC_GUI_LINEBOX>(GetGui(), kEditLine);
+    okButton_ = FindControlAs<KC_GUI_BUTTON5>(GetGui(), kEditOk);
+    cancelButton_ = FindControlAs<KC_GUI_BUTTON5>(GetGui(), kEditCancel);
+    errorLabel_ = FindControlAs<KC_GUI_WLABEL>(GetGui(), kEditError);
     if (!lineBox_)
         return;
     lineBox_->SetKeepFocus(true);
@@ -178,7 +172,7 @@ std::wstring KCWindow_Editbox::GetText() const
 
 void KCWindow_Confirm::OnLoadGui(const pugi::xml_node&)
 {
-    messageLabel_ = FindControl<KC_GUI_WLABEL>(GetGui(), kConfirmMessage);
+    messageLabel_ = FindControlAs<KC_GUI_WLABEL>(GetGui(), kConfirmMessage);
 }
 
 void KCWindow_Confirm::OnButton(int32_t controlId)

@@ -707,30 +707,10 @@ void gcGameplay::CheckPackTrophies()
     const gPlayer_Solitaire* player = GetCurrentPlayer();
     if (!player)
         return;
-    const gPackList* packs = GetPackList();
-    auto report = [this](std::span<const char* const> trophies, const KEL::KCTrophyValue& value) {
-        for (const char* trophy : trophies)
-            host_.ReportTrophyProgress(trophy, value);
-    };
-    auto integer = [](int32_t n) {
-        KEL::KCTrophyValue value;
-        value.intValue = n;
-        return value;
-    };
-    auto boolean = [](bool b) {
-        KEL::KCTrophyValue value;
-        value.boolValue = b;
-        return value;
-    };
-    constexpr int32_t kPackScore = 300;
-    report(PlayNames::kTrophiesPacksEasy,
-           integer(player->CountPacksWithScore(kPackScore, gPlayer_Solitaire::kEasyList)));
-    report(PlayNames::kTrophiesPacksHard,
-           integer(player->CountPacksWithScore(kPackScore, gPlayer_Solitaire::kHardList)));
-    report(PlayNames::kTrophiesPerfectPacksEasy, integer(CountPerfectPacks(*player, gPlayer_Solitaire::kEasyList)));
-    report(PlayNames::kTrophiesPerfectPacksHard, integer(CountPerfectPacks(*player, gPlayer_Solitaire::kHardList)));
-    report(PlayNames::kTrophiesAllPacksEasy, boolean(packs && packs->AreAllPacksWon(gPlayer_Solitaire::kEasyList)));
-    report(PlayNames::kTrophiesAllPacksHard, boolean(packs && packs->AreAllPacksWon(gPlayer_Solitaire::kHardList)));
+    for (const KSPackTrophyValue& pack : PackTrophyValues(*player, GetPackList())) {
+        for (const char* trophy : pack.trophies)
+            host_.ReportTrophyProgress(trophy, pack.value);
+    }
 }
 
 void gcGameplay::RefundTutorialUses()

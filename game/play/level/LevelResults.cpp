@@ -2,6 +2,7 @@
 
 #include "engine/foundation/data/Plist.h"
 #include "game/play/board/CardsBoard.h"
+#include "game/play/names/PlayNames.h"
 #include "game/play/packs/PackList.h"
 #include "game/play/progress/LevelInfo.h"
 #include "game/play/progress/PlayerSolitaire.h"
@@ -88,4 +89,29 @@ void UnlockNextLevelAndPack(gPlayer_Solitaire& player, const gPackList& packs)
     if (next && record && record->GetTotalScore() >= pack->GetScoreToWin() &&
         !player.FindPackProgress(next->GetName(), gPlayer_Solitaire::kCurrentList))
         player.AddPack(next->GetName(), gPlayer_Solitaire::kCurrentList);
+}
+
+std::array<KSPackTrophyValue, 6> PackTrophyValues(const gPlayer_Solitaire& player, const gPackList* packs)
+{
+    constexpr int32_t kPackScore = 300;
+    const auto integer = [](int32_t n) {
+        KEL::KCTrophyValue value;
+        value.intValue = n;
+        return value;
+    };
+    const auto boolean = [](bool b) {
+        KEL::KCTrophyValue value;
+        value.boolValue = b;
+        return value;
+    };
+    constexpr int32_t kEasy = gPlayer_Solitaire::kEasyList;
+    constexpr int32_t kHard = gPlayer_Solitaire::kHardList;
+    return {{
+        {PlayNames::kTrophiesPacksEasy, integer(player.CountPacksWithScore(kPackScore, kEasy))},
+        {PlayNames::kTrophiesPacksHard, integer(player.CountPacksWithScore(kPackScore, kHard))},
+        {PlayNames::kTrophiesPerfectPacksEasy, integer(CountPerfectPacks(player, kEasy))},
+        {PlayNames::kTrophiesPerfectPacksHard, integer(CountPerfectPacks(player, kHard))},
+        {PlayNames::kTrophiesAllPacksEasy, boolean(packs && packs->AreAllPacksWon(kEasy))},
+        {PlayNames::kTrophiesAllPacksHard, boolean(packs && packs->AreAllPacksWon(kHard))},
+    }};
 }

@@ -9,7 +9,11 @@
 //         record.SetProgress(board.GetBallResults());
 //     UnlockNextLevelAndPack(player, packs);
 //     FormatFrameScores({10, 7, 3}, 10, L" ");   // bowling: L"X 7 /"
+#include "engine/scene/trophies/Trophies.h"
+
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,3 +46,14 @@ std::wstring FormatLevelScoreText(const gLevelInfo& record, const gcCardsBoard& 
 // becomes this one, and the next pack opens in the current list once the
 // pack's total reaches its score to win. Nothing without a current pack.
 void UnlockNextLevelAndPack(gPlayer_Solitaire& player, const gPackList& packs);
+
+// The pack trophies' values for a player's progress, in each difficulty:
+// packs with a score of 300 or more, perfect packs (int values) and all
+// packs won (bool). Pack values carry no name. The level controller
+// reports them after a level; the game object's silent recheck after a
+// player's selection updates the same values.
+struct KSPackTrophyValue {
+    std::span<const char* const> trophies;
+    KEL::KCTrophyValue value;
+};
+std::array<KSPackTrophyValue, 6> PackTrophyValues(const gPlayer_Solitaire& player, const gPackList* packs);

@@ -14,6 +14,7 @@
 #include "engine/scene/tutorial/Tutorial.h"
 #include "engine/scene/windows/WindowManager.h"
 #include "game/play/level/Gameplay.h"
+#include "game/play/level/LevelResults.h"
 #include "game/play/names/PlayNames.h"
 #include "game/play/packs/PackList.h"
 #include "game/play/progress/PackProgress.h"
@@ -88,21 +89,6 @@ void UpdateSilently(KEL::KCTrophyList& trophies, std::span<const char* const> na
 {
     for (const char* name : names)
         trophies.Update(name, value);
-}
-
-KCTrophyValue IntValue(int32_t value, const std::string& name = std::string())
-{
-    KCTrophyValue trophy;
-    trophy.name = name;
-    trophy.intValue = value;
-    return trophy;
-}
-
-KCTrophyValue BoolValue(bool value)
-{
-    KCTrophyValue trophy;
-    trophy.boolValue = value;
-    return trophy;
 }
 
 void SendToGame(void* user, const std::string& command)
@@ -636,24 +622,17 @@ void gcGame::CheckAchievements()
     if (!player || !trophies)
         return;
     trophies->ResetReached();
-    for (const PlayNames::KSCounterTrophies& row : PlayNames::kCounterTrophies)
+    for (const PlayNames::KSCounterTrophies& row : PlayNames::kCounterTrophies) {
         // Each counter's value carries the counter's name, as the level
         // controller sends it, so the trophies it reached stay reached and
         // pay no bonus again at the next change.
-        UpdateSilently(*trophies, row.trophies, IntValue(player->GetCounters().GetInt(row.counter), row.counter));
-    const gPackList* packs = GetPackList();
-    const bool easyWon = packs && packs->AreAllPacksWon(gPlayer_Solitaire::kEasyList);
-    const bool hardWon = packs && packs->AreAllPacksWon(gPlayer_Solitaire::kHardList);
-    UpdateSilently(*trophies, PlayNames::kTrophiesAllPacksEasy, BoolValue(easyWon));
-    UpdateSilently(*trophies, PlayNames::kTrophiesAllPacksHard, BoolValue(hardWon));
-    UpdateSilently(*trophies, PlayNames::kTrophiesPacksEasy,
-                   IntValue(player->CountPacksWithScore(300, gPlayer_Solitaire::kEasyList)));
-    UpdateSilently(*trophies, PlayNames::kTrophiesPacksHard,
-                   IntValue(player->CountPacksWithScore(300, gPlayer_Solitaire::kHardList)));
-    UpdateSilently(*trophies, PlayNames::kTrophiesPerfectPacksEasy,
-                   IntValue(CountPerfectPacks(*player, gPlayer_Solitaire::kEasyList)));
-    UpdateSilently(*trophies, PlayNames::kTrophiesPerfectPacksHard,
-                   IntValue(CountPerfectPacks(*player, gPlayer_Solitaire::kHardList)));
+        KCTrophyValue value;
+        value.name = row.counter;
+        value.intValue = player->GetCounters().GetInt(row.counter);
+        UpdateSilently(*trophies, row.trophies, value);
+    }
+    for (const KSPackTrophyValue& pack : PackTrophyValues(*player, GetPackList()))
+        UpdateSilently(*trophies, pack.trophies, pack.value);
 }
 
 void gcGame::ReportTrophyProgress(const std::string& trophyName, const KCTrophyValue& value)

@@ -45,12 +45,6 @@ constexpr int32_t kOfferwallClaim = 3;
 
 constexpr const char* kMoney = "player_money";
 
-template <typename Control>
-Control* Find(KEL::KC_GUI_ROOT* gui, int32_t id)
-{
-    return gui ? dynamic_cast<Control*>(gui->FindById(id)) : nullptr;
-}
-
 void SendCommand(const std::string& command)
 {
     if (gIGameHost* game = GetGameHost())
@@ -83,9 +77,9 @@ gPages_Shop_Item::gPages_Shop_Item(const pugi::xml_node& element, int32_t index,
       type_(element.attribute("type").value()),
       buttonSound_(element.attribute("button_sound").value())
 {
-    if (auto* label = Find<KC_GUI_WLABEL>(gui_, kDescriptionLabel))
+    if (auto* label = KEL::FindControlAs<KC_GUI_WLABEL>(gui_, kDescriptionLabel))
         defaultDescription_ = label->GetText();
-    if (auto* image = Find<KC_GUI_IMAGE>(gui_, kPicture))
+    if (auto* image = KEL::FindControlAs<KC_GUI_IMAGE>(gui_, kPicture))
         defaultImage_ = image->GetTextureName();
 }
 
@@ -101,7 +95,7 @@ void gPages_Shop_Item::RefreshFromStore()
         marker->SetVisible(false);
     gIGameHost* game = GetGameHost();
     storeItem_ = game ? game->FindStoreItem(type_) : nullptr;
-    auto* buy = Find<KC_GUI_BUTTON5>(gui_, kBuyButton);
+    auto* buy = KEL::FindControlAs<KC_GUI_BUTTON5>(gui_, kBuyButton);
     if (storeItem_) {
         description_ = Localised(storeItem_->GetAnnotation());
         price_ = storeItem_->GetPrice();
@@ -129,13 +123,13 @@ void gPages_Shop_Item::RefreshFromStore()
 
 void gPages_Shop_Item::FillControls()
 {
-    if (auto* title = Find<KC_GUI_WLABEL>(gui_, kTitleLabel); title && !type_.empty())
+    if (auto* title = KEL::FindControlAs<KC_GUI_WLABEL>(gui_, kTitleLabel); title && !type_.empty())
         title->SetText(Localised(type_));
-    if (auto* description = Find<KC_GUI_WLABEL>(gui_, kDescriptionLabel); description && !description_.empty())
+    if (auto* description = KEL::FindControlAs<KC_GUI_WLABEL>(gui_, kDescriptionLabel); description && !description_.empty())
         description->SetText(description_);
-    if (auto* price = Find<KC_GUI_WLABEL>(gui_, kPriceLabel))
+    if (auto* price = KEL::FindControlAs<KC_GUI_WLABEL>(gui_, kPriceLabel))
         price->SetText(priceText_);
-    if (auto* picture = Find<KC_GUI_IMAGE>(gui_, kPicture); picture && !image_.empty() && loaded_)
+    if (auto* picture = KEL::FindControlAs<KC_GUI_IMAGE>(gui_, kPicture); picture && !image_.empty() && loaded_)
         picture->SetTexture(image_);
 }
 
@@ -294,7 +288,7 @@ void NR_WINDOW_SHOP::RefreshEveryItem()
 
 void NR_WINDOW_SHOP::UpdateMoneyLabel()
 {
-    auto* label = Find<KC_GUI_WLABEL>(GetGui(), kMoneyLabel);
+    auto* label = KEL::FindControlAs<KC_GUI_WLABEL>(GetGui(), kMoneyLabel);
     const gPlayer_Solitaire* player = GetCurrentPlayer();
     if (label && player)
         label->SetText(KEL::IntToString(PlayerMoney(*player)));

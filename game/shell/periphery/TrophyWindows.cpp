@@ -28,19 +28,13 @@ constexpr int32_t kNextPage = 2;
 constexpr int32_t kClose = 3;
 constexpr int32_t kPopupClose = 2;
 
-template <typename Control>
-Control* Find(KEL::KC_GUI_ROOT* gui, int32_t id)
-{
-    return gui ? dynamic_cast<Control*>(gui->FindById(id)) : nullptr;
-}
-
 gTrophyControls FindControls(KEL::KC_GUI_ROOT* gui, int32_t imageId)
 {
     gTrophyControls controls;
-    controls.image = Find<KC_GUI_IMAGE>(gui, imageId);
-    controls.name = Find<KC_GUI_WLABEL>(gui, 3);
-    controls.description = Find<KC_GUI_WLABEL>(gui, 4);
-    controls.bonus = Find<KC_GUI_WLABEL>(gui, 5);
+    controls.image = KEL::FindControlAs<KC_GUI_IMAGE>(gui, imageId);
+    controls.name = KEL::FindControlAs<KC_GUI_WLABEL>(gui, 3);
+    controls.description = KEL::FindControlAs<KC_GUI_WLABEL>(gui, 4);
+    controls.bonus = KEL::FindControlAs<KC_GUI_WLABEL>(gui, 5);
     return controls;
 }
 
@@ -187,7 +181,7 @@ void gcWindow_Trophy::UpdatePageButtons()
     const std::pair<int32_t, bool> buttons[] = {{kNextPage, pages_.HasNextPage()},
                                                 {kPreviousPage, pages_.HasPreviousPage()}};
     for (const auto& [id, available] : buttons) {
-        auto* button = Find<KC_GUI_BUTTON5>(GetGui(), id);
+        auto* button = KEL::FindControlAs<KC_GUI_BUTTON5>(GetGui(), id);
         if (!button)
             continue;
         if (available)
